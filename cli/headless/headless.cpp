@@ -1,0 +1,243 @@
+#include "headless/headless.h"
+
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+
+#include "headless/script.h"
+#include "host/hw.h"
+#include "host/keyring.h"
+#include "host/lcd.h"
+#include "host/power.h"
+#include "host/pump.h"
+
+namespace vx {
+
+static HeadlessHost* s_active = nullptr;
+
+HeadlessHost::HeadlessHost(HeadlessOptions options) : options_(std::move(options)) {}
+
+HeadlessHost::~HeadlessHost() { stop(); }
+
+void HeadlessHost::start() {
+    assert(!started_);
+    assert(s_active == nullptr && "one headless host at a time");
+    s_active = this;
+    started_ = true;
+    program_reset();
+    g_platform = this;
+    std::unique_lock lock(mutex_);
+    firmware_turn_ = true;
+    thread_ = std::thread([this] { run_firmware(); });
+    cv_.wait(lock, [this] { return !firmware_turn_; });
+}
+
+void HeadlessHost::run_firmware() {
+    {
+        std::unique_lock lock(mutex_);
+        cv_.wait(lock, [this] { return firmware_turn_; });
+    }
+    try {
+        program_run();
+    } catch (const HostShutdown&) {
+    }
+    std::unique_lock lock(mutex_);
+    ended_ = true;
+    firmware_turn_ = false;
+    cv_.notify_all();
+}
+
+void HeadlessHost::stop() {
+    if (!started_) return;
+    if (!ended_) {
+        stop_requested_ = true;
+        resume_firmware_and_wait();
+    }
+    if (thread_.joinable()) thread_.join();
+    if (g_platform == this) g_platform = nullptr;
+    s_active = nullptr;
+    started_ = false;
+}
+
+void HeadlessHost::resume_firmware_and_wait() {
+    if (ended_) return;
+    std::unique_lock lock(mutex_);
+    firmware_turn_ = true;
+    cv_.notify_all();
+    cv_.wait(lock, [this] { return !firmware_turn_; });
+}
+
+void HeadlessHost::park() {
+    std::unique_lock lock(mutex_);
+    firmware_turn_ = false;
+    cv_.notify_all();
+    cv_.wait(lock, [this] { return firmware_turn_; });
+}
+
+uint64_t HeadlessHost::next_event() const {
+    uint64_t t = timer1_ < timer2_ ? timer1_ : timer2_;
+    if (delay_at_ < t) t = delay_at_;
+    if (button_at_ < t) t = button_at_;
+    return t;
+}
+
+void HeadlessHost::dispatch_at(uint64_t t) {
+    now_ = t;
+    if (timer1_ == t) {
+        timer1_ += 1000;
+        host_timer1();
+    }
+    if (timer2_ == t) {
+        timer2_ += 50;
+        host_timer2();
+    }
+    if (delay_at_ == t) {
+        delay_at_ = NEVER;
+        host_delay_expired();
+    }
+    if (button_at_ == t) {
+        int next = 100;
+        int count = button_.timer(&next);
+        button_at_ = t + uint64_t(next);
+        key_event(button_key_, count);
+    }
+}
+
+void HeadlessHost::wait_and_dispatch() {
+    for (;;) {
+        if (stop_requested_) throw HostShutdown{};
+        if (injected_) {
+            injected_ = false;
+            return;
+        }
+        uint64_t t = next_event();
+        if (t <= horizon_) {
+            dispatch_at(t);
+            return;
+        }
+        park();
+    }
+}
+
+bool HeadlessHost::start_delay_timer(int ms) {
+    if (ms < 0) ms = 0;
+    delay_at_ = now_ + uint64_t(ms);
+    return true;
+}
+
+void HeadlessHost::stop_delay_timer() { delay_at_ = NEVER; }
+
+void HeadlessHost::advance(uint64_t ms) {
+    if (!started_) return;
+    horizon_ = now_ + ms;
+    resume_firmware_and_wait();
+    now_ = horizon_;
+}
+
+void HeadlessHost::button_down(int key) {
+    if (key < 0 || key >= KEY_COUNT) return;
+    if (button_key_ >= 0) button_up();
+    button_key_ = key;
+    key_event(key, button_.press());
+    button_at_ = now_ + 500;
+    injected_ = true;
+}
+
+void HeadlessHost::button_up() {
+    if (button_key_ < 0) return;
+    button_.release();
+    button_at_ = NEVER;
+    button_key_ = -1;
+    injected_ = true;
+}
+
+void HeadlessHost::click(int key) {
+    button_down(key);
+    button_up();
+    advance(150);
+}
+
+void HeadlessHost::hold(int key, uint64_t ms) {
+    button_down(key);
+    advance(ms);
+    button_up();
+}
+
+void HeadlessHost::keyboard(int vkey, int repeat) {
+    int k = find_vkey(vkey);
+    if (k >= 0) key_event(k, repeat);
+    key_up_event();
+    injected_ = true;
+}
+
+void HeadlessHost::character(int ch, int repeat) {
+    int k = find_char(ch);
+    if (k >= 0) key_event(k, repeat);
+    key_up_event();
+    injected_ = true;
+}
+
+void HeadlessHost::command(int id) {
+    menu_command(id);
+    injected_ = true;
+}
+
+bool HeadlessHost::keys(const std::string& script, std::string* error) {
+    std::vector<ScriptAction> actions;
+    if (!parse_script(script, actions, error)) return false;
+    run_actions(*this, actions);
+    return true;
+}
+
+std::vector<TextRun> HeadlessHost::text() const { return readback_visible(); }
+
+std::string HeadlessHost::text_dump() const {
+    std::string out;
+    char head[64];
+    for (const TextRun& r : readback_visible()) {
+        std::snprintf(head, sizeof head, "%d\t%d\t%s\t", r.y, r.x, r.inverted ? "i" : "-");
+        out += head;
+        out += r.text;
+        out += '\n';
+    }
+    return out;
+}
+
+bool HeadlessHost::shows(const std::string& fragment) const {
+    for (const TextRun& r : readback_visible())
+        if (r.text.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+int HeadlessHost::pixel(int x, int y) const { return lcd_read_pixel(x, y, 0); }
+
+uint32_t HeadlessHost::pixel_rgb(int x, int y) const {
+    if (x < 0 || x >= LCD_W || y < 0 || y >= LCD_H) return 0;
+    return g_lcd.shown_page == 0 ? g_lcd.mirror[y * LCD_W + x] : 0;
+}
+
+std::string HeadlessHost::state_line() const {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "power=%d lamps=%d,%d ticks=%u seconds=%u", power_state(), lamp_state(0),
+                  lamp_state(1), tick_counter(), seconds());
+    return buf;
+}
+
+void HeadlessHost::copy_display_to_clipboard() {
+    // The LCD window as shown, with its one-pixel black border.
+    constexpr int W = LCD_W + 2, H = LCD_H + 2;
+    clipboard.assign(size_t(W) * H, 0);
+    for (int y = 0; y < LCD_H; ++y)
+        for (int x = 0; x < LCD_W; ++x) clipboard[size_t(y + 1) * W + x + 1] = pixel_rgb(x, y);
+}
+
+void HeadlessHost::message_box(const char* text, const char* caption, Box) {
+    messages.push_back(std::string(caption) + ": " + text);
+}
+
+bool HeadlessHost::ask_yes_no(const char* text, const char* caption) {
+    messages.push_back(std::string(caption) + ": " + text);
+    return options_.yes_to_questions;
+}
+
+}  // namespace vx

@@ -1,0 +1,20 @@
+#include "menu/firmware.h"
+
+#include "display/draw.h"
+#include "host/hw.h"
+#include "host/keyring.h"
+
+namespace vx {
+
+void firmware_program_reset() {
+    screen_reset();
+}
+
+void firmware_main() {
+    set_lamps(LAMP_MASK_BOTH, 1);
+    display_start();
+    while (read_host_key() != 0) {
+    }
+}
+
+}  // namespace vx

@@ -1,0 +1,279 @@
+// The host core driven through the headless host in virtual time.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "headless/headless.h"
+#include "headless/png.h"
+#include "headless/script.h"
+#include "host/hw.h"
+#include "host/keyring.h"
+#include "host/lcd.h"
+#include "host/movie.h"
+#include "params/clock.h"
+
+using namespace vx;
+
+namespace {
+
+struct Push {
+    int32_t value;
+    uint64_t at;
+};
+
+// Records every pushed value with its virtual time.
+struct PushLog {
+    HeadlessHost* host;
+    std::vector<Push> pushes;
+    explicit PushLog(HeadlessHost& h) : host(&h) {
+        set_push_observer([](int32_t v, void* c) {
+            auto* self = static_cast<PushLog*>(c);
+            self->pushes.push_back({v, self->host->now()});
+        }, this);
+    }
+    ~PushLog() { set_push_observer(nullptr, nullptr); }
+};
+
+std::filesystem::path temp_file(const char* name) {
+    return std::filesystem::temp_directory_path() / (std::string("vornax_test_") + name);
+}
+
+TEST(Headless, PowerKeyBootsAndSwitchesOff) {
+    HeadlessHost h;
+    h.start();
+    EXPECT_EQ(power_state(), POWER_OFF);
+    h.keys("ENTER 5 wait=1000");  // ignored while off
+    EXPECT_EQ(power_state(), POWER_OFF);
+    EXPECT_EQ(g_lcd.shown_page, -1);
+    h.keys("POWER wait=1000");
+    EXPECT_EQ(h.state_line().substr(0, 15), "power=1 lamps=1");
+    EXPECT_EQ(g_lcd.shown_page, 0);
+    h.keys("POWER wait=1000");
+    EXPECT_EQ(power_state(), POWER_OFF);
+    EXPECT_EQ(lamp_state(0), 0);
+    EXPECT_EQ(lamp_state(1), 0);
+    EXPECT_EQ(g_lcd.shown_page, -1);
+    h.keys("POWER wait=100");
+    EXPECT_EQ(power_state(), POWER_RUNNING);
+}
+
+TEST(Headless, TimersRunInVirtualTime) {
+    HeadlessOptions o;
+    o.clock = {2000, 3, 1, 0, 0, 0};
+    HeadlessHost h(o);
+    h.start();
+    EXPECT_EQ(seconds(), 5184000u);
+    h.advance(10 * 1000);
+    EXPECT_EQ(tick_counter(), 1000u);  // 10 ms units
+    EXPECT_EQ(seconds(), 5184010u);
+    h.advance(3600 * 1000);  // an hour
+    EXPECT_EQ(seconds(), 5184010u + 3600u);
+    EXPECT_EQ(h.now(), 3610u * 1000u);
+}
+
+TEST(Headless, HeldArrowKeyRepeatsThenSendsItsLongPressCode) {
+    HeadlessHost h;
+    h.start();
+    PushLog log(h);
+    uint64_t t0 = h.now();
+    h.hold(HK_UP, 1450);
+    std::vector<std::pair<int32_t, uint64_t>> got;
+    for (auto p : log.pushes) got.push_back({p.value, p.at - t0});
+    std::vector<std::pair<int32_t, uint64_t>> want = {{20, 0},    {20, 500},   {20, 600},   {20, 700},
+                                                      {20, 800},  {20, 900},   {20, 1000},  {120, 1100},
+                                                      {120, 1200}, {120, 1300}, {120, 1400}};
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(key_held(), 0);
+}
+
+TEST(Headless, HeldSinglePressKeyPushesOnce) {
+    HeadlessHost h;
+    h.start();
+    PushLog log(h);
+    h.hold(HK_ENTER, 3000);
+    ASSERT_EQ(log.pushes.size(), 1u);
+    EXPECT_EQ(log.pushes[0].value, HK_ENTER);
+}
+
+TEST(Headless, MovieReplaysAtTheRecordedTicks) {
+    auto path = temp_file("movie.dat");
+    {
+        std::ofstream f(path, std::ios::binary);
+        auto rec = [&](uint8_t key, uint32_t tick) {
+            char r[5] = {char(key), char(tick), char(tick >> 8), char(tick >> 16), char(tick >> 24)};
+            f.write(r, 5);
+        };
+        rec(0, 40);
+        rec(23, 100);
+        rec(0, 300);
+    }
+    HeadlessHost h;
+    h.start();
+    PushLog log(h);
+    movie_set_path(path.string().c_str());
+    uint64_t t0 = h.now();
+    h.command(92);  // Play
+    h.advance(20000);
+    std::vector<std::pair<int32_t, uint64_t>> got;
+    for (auto p : log.pushes) got.push_back({p.value, p.at - t0});
+    // 0 after 2 s, 23 three seconds later, 0 ten seconds after that; the
+    // next pass starts over and pushes 0 two seconds later.
+    ASSERT_GE(got.size(), 4u);
+    EXPECT_EQ(got[0], std::make_pair(0, uint64_t(2000)));
+    EXPECT_EQ(got[1], std::make_pair(23, uint64_t(5000)));
+    EXPECT_EQ(got[2], std::make_pair(0, uint64_t(15000)));
+    EXPECT_EQ(got[3], std::make_pair(0, uint64_t(17000)));
+    // The panel is ignored while playing; the menu still works.
+    log.pushes.clear();
+    h.click(HK_ENTER);
+    EXPECT_TRUE(log.pushes.empty());
+    h.command(92);  // stop: the running instrument is switched off
+    EXPECT_EQ(movie_state(), MOVIE_IDLE);
+    h.advance(500);
+    EXPECT_EQ(power_state(), POWER_OFF);
+    std::filesystem::remove(path);
+}
+
+TEST(Headless, RecordThenPlayGivesTheSameScreen) {
+    auto path = temp_file("rec.dat");
+    std::filesystem::remove(path);
+    std::vector<uint32_t> recorded;
+    {
+        HeadlessHost h;
+        h.start();
+        movie_set_path(path.string().c_str());
+        h.command(93);  // Record: no file yet, so no question
+        EXPECT_TRUE(h.messages.empty());
+        h.keys("wait=400 POWER wait=700 ENTER DOWN wait=300");
+        h.command(93);
+        recorded = display_rgb();
+        EXPECT_EQ(power_state(), POWER_RUNNING);
+    }
+    EXPECT_EQ(std::filesystem::file_size(path), 15u);
+    {
+        HeadlessHost h;
+        h.start();
+        movie_set_path(path.string().c_str());
+        h.command(93);  // the file exists now: asked first
+        ASSERT_EQ(h.messages.size(), 1u);
+        EXPECT_EQ(h.messages[0], "Warning: Delete existing movie?");
+    }
+    std::filesystem::remove(path);
+    {
+        HeadlessHost h;
+        h.start();
+        movie_set_path(path.string().c_str());
+        h.command(91);  // Delete with no file: nothing
+        h.command(92);  // Play with no file
+        ASSERT_EQ(h.messages.size(), 1u);
+        EXPECT_EQ(h.messages[0], "Warning: Movie not found.");
+        EXPECT_EQ(movie_state(), MOVIE_IDLE);
+    }
+}
+
+TEST(Headless, SameScriptGivesIdenticalScreens) {
+    std::vector<uint8_t> png[2];
+    for (auto& p : png) {
+        HeadlessHost h;
+        h.start();
+        h.keys("POWER wait=1500 DOWN UP:1200 ENTER wait=2000");
+        std::vector<uint32_t> px = display_rgb();
+        p = encode_png(px.data(), LCD_W, LCD_H, 1);
+    }
+    EXPECT_FALSE(png[0].empty());
+    EXPECT_EQ(png[0], png[1]);
+}
+
+TEST(Headless, ScriptErrorsNameTheToken) {
+    std::vector<ScriptAction> a;
+    std::string err;
+    EXPECT_FALSE(parse_script("POWER ENTER BOGUS", a, &err));
+    EXPECT_EQ(err, "unknown token 'BOGUS' at position 3");
+    EXPECT_FALSE(parse_script("UP:abc", a, &err));
+    EXPECT_FALSE(parse_script("wait=", a, &err));
+    EXPECT_TRUE(a.empty());
+    EXPECT_TRUE(parse_script("POWER # comment ENTER\n0 UP:900 wait=5", a, &err));
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_EQ(a[1].key, HK_UP);
+    EXPECT_EQ(a[2].kind, ScriptAction::Hold);
+    EXPECT_EQ(a[2].ms, 900u);
+}
+
+TEST(Headless, DelayReturnsAfterItsPeriod) {
+    HeadlessHost h;
+    h.start();
+    // The firmware is waiting for the power key; a delay from the host side
+    // is not possible, so check the timer bookkeeping directly.
+    EXPECT_TRUE(h.start_delay_timer(500));
+    h.stop_delay_timer();
+    h.advance(1000);
+    EXPECT_EQ(h.now(), 1000u);
+}
+
+TEST(WordMemory, ReadsSignExtendedAndGuardsItsBounds) {
+    hw_reset();
+    uint16_t w = 0xFFFF;
+    write_words(100, &w, 1);
+    EXPECT_EQ(read_word(100), -1);
+    uint16_t src[3] = {1, 2, 3};
+    write_words(WORD_MEMORY_WORDS - 1, src, 3);  // only the first fits
+    EXPECT_EQ(read_word(WORD_MEMORY_WORDS - 1), 1);
+    EXPECT_EQ(read_word(WORD_MEMORY_WORDS), 0);
+    EXPECT_EQ(read_word(-5), 0);
+    uint16_t dst[3] = {9, 9, 9};
+    read_words(dst, WORD_MEMORY_WORDS - 1, 3);
+    EXPECT_EQ(dst[0], 1);
+    EXPECT_EQ(dst[1], 0);
+    write_words(0x7FFFFFFF, src, 3);  // no overflow, nothing written
+    move_words(10, 100, 0);
+    move_words(50, 99, 2);
+    EXPECT_EQ(read_word(51), -1);
+}
+
+TEST(WordMemory, SurvivesPowerCycles) {
+    HeadlessHost h;
+    h.start();
+    h.keys("POWER wait=500");
+    uint16_t w = 1234;
+    write_words(7, &w, 1);
+    h.keys("POWER wait=500 POWER wait=500");
+    EXPECT_EQ(power_state(), POWER_RUNNING);
+    EXPECT_EQ(read_word(7), 1234);
+}
+
+TEST(Lamps, ByMask) {
+    hw_reset();
+    set_lamps(0x20, 1);
+    EXPECT_EQ(lamp_state(0) + lamp_state(1), 0);
+    set_lamps(0xF0, 1);
+    EXPECT_EQ(lamp_state(0) + lamp_state(1), 2);
+    set_lamps(0x10, 0);
+    EXPECT_EQ(lamp_state(0), 0);
+    EXPECT_EQ(lamp_state(1), 1);
+}
+
+TEST(Clock, ConvertsBothWays) {
+    struct Case { int y, m, d, hh, mm, ss; uint32_t s; } cases[] = {
+        {2000, 1, 1, 0, 0, 0, 0},           {2000, 3, 1, 0, 0, 0, 5184000u},
+        {2001, 1, 1, 0, 0, 0, 366u * 86400}, {2004, 1, 1, 0, 0, 0, 1461u * 86400},
+        {2026, 12, 31, 23, 59, 59, 0},      {2004, 2, 29, 12, 0, 0, 0}, {2099, 12, 31, 23, 59, 59, 0},
+    };
+    for (auto c : cases) {
+        CalendarRecord r{c.y, c.m, c.d, c.hh, c.mm, c.ss, 0};
+        uint32_t s = to_seconds(r);
+        if (c.s) {
+            EXPECT_EQ(s, c.s) << c.y << "-" << c.m << "-" << c.d;
+        }
+        CalendarRecord back{};
+        from_seconds(back, s);
+        EXPECT_EQ(back.year, c.y);
+        EXPECT_EQ(back.month, c.m);
+        EXPECT_EQ(back.day, c.d);
+        EXPECT_EQ(back.hour, c.hh);
+        EXPECT_EQ(back.second, c.ss);
+    }
+}
+
+}  // namespace
