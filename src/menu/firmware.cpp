@@ -3,11 +3,13 @@
 #include "display/draw.h"
 #include "host/hw.h"
 #include "host/keyring.h"
+#include "text/language.h"
 
 namespace vx {
 
 void firmware_program_reset() {
     screen_reset();
+    set_language_ref(nullptr);
 }
 
 void firmware_main() {
