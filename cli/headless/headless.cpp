@@ -26,6 +26,10 @@ void HeadlessHost::start() {
     started_ = true;
     program_reset();
     g_platform = this;
+    if (options_.firmware)
+        set_firmware_entry([](void* c) { static_cast<HeadlessHost*>(c)->options_.firmware(); }, this);
+    else
+        set_firmware_entry(nullptr, nullptr);
     std::unique_lock lock(mutex_);
     firmware_turn_ = true;
     thread_ = std::thread([this] { run_firmware(); });
@@ -55,6 +59,7 @@ void HeadlessHost::stop() {
     }
     if (thread_.joinable()) thread_.join();
     if (g_platform == this) g_platform = nullptr;
+    set_firmware_entry(nullptr, nullptr);
     s_active = nullptr;
     started_ = false;
 }

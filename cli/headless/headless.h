@@ -5,6 +5,7 @@
 // time jumps to the next timer, so scripts run as fast as the CPU allows.
 #pragma once
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -21,6 +22,9 @@ struct HeadlessOptions {
     LocalTime clock{2026, 1, 15, 10, 30, 0};
     std::string locale = "en";
     bool yes_to_questions = true;  // answer of the movie questions
+    // Runs instead of the firmware's main routine at each power-on, on the
+    // firmware side: tests use it to run one screen or field.
+    std::function<void()> firmware;
 };
 
 class HeadlessHost final : public Platform {

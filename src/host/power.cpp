@@ -10,6 +10,14 @@
 
 namespace vx {
 
+static FirmwareEntry s_entry;
+static void* s_entry_context;
+
+void set_firmware_entry(FirmwareEntry entry, void* context) {
+    s_entry = entry;
+    s_entry_context = context;
+}
+
 void program_reset() {
     lcd_reset();
     keyring_reset();
@@ -38,7 +46,10 @@ void power_cycle() {
         }
         lcd_show_page(0);
         set_power_state(POWER_RUNNING);
-        firmware_main();
+        if (s_entry)
+            s_entry(s_entry_context);
+        else
+            firmware_main();
         // Discard what is left of the power-off sequence. One pump, then the
         // ring is emptied at once rather than one key per timer message.
         while (key_available())

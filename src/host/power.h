@@ -14,6 +14,11 @@ void program_run();
 
 void power_cycle();
 
+// The routine the power cycle runs at each power-on: firmware_main unless a
+// test or tool installs its own (nullptr restores firmware_main).
+using FirmwareEntry = void (*)(void* context);
+void set_firmware_entry(FirmwareEntry entry, void* context);
+
 // Thrown by a host's pump to end the run wherever the firmware is; the
 // firmware never catches it.
 struct HostShutdown {};
