@@ -1,5 +1,6 @@
 // Bitmap fonts and text output at the text cursor.
 #pragma once
+#include <cstdarg>
 #include <cstdint>
 
 namespace vx {
@@ -16,5 +17,7 @@ void draw_string_centred(const char* text);  // centred on the cursor, never sta
 // printf into a 128-byte buffer (at most 127 characters), drawn as a string;
 // answers the number of characters produced (after the cut).
 int draw_formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int vdraw_formatted(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+constexpr int FORMAT_BUFFER_SIZE = 128;
 
 }  // namespace vx

@@ -1,0 +1,119 @@
+#include "display/font.h"
+
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+
+#include "display/draw.h"
+#include "display/font_table.h"
+#include "host/readback.h"
+#include "text/language.h"
+
+namespace vx {
+
+namespace {
+
+// The font record of the current font; g_scr.font is kept in 0..3 by
+// select_font(), the guard only protects the table against a stray value.
+const FontRecord& current() {
+    int n = g_scr.font;
+    return FONT_TABLE[(n >= 0 && n < FONT_COUNT) ? n : 0];
+}
+
+struct Glyph {
+    const uint16_t* rows;
+    int width;
+};
+
+Glyph glyph_of(const FontRecord& f, uint8_t code, int slot) {
+    if (code >= FONT_UPPER_FIRST && slot != 0) {
+        int i = code - FONT_UPPER_FIRST;
+        return {f.glyphs[slot] + i * f.height, f.widths[slot][i]};
+    }
+    return {f.glyphs[0] + code * f.height, f.widths[0][code]};
+}
+
+}  // namespace
+
+void select_font(int n) {
+    if (n >= 0 && n < FONT_COUNT) g_scr.font = n;
+}
+
+int current_font() { return (g_scr.font >= 0 && g_scr.font < FONT_COUNT) ? g_scr.font : 0; }
+
+int font_height() { return current().height; }
+
+int char_width(uint8_t code) { return glyph_of(current(), code, language_slot()).width; }
+
+int draw_char(uint8_t code) {
+    const FontRecord& f = current();
+    const Glyph g = glyph_of(f, code, language_slot());
+    if (int64_t(g_scr.cursor_x) + g.width > SCREEN_W) {
+        g_scr.cursor_x = SCREEN_W;
+        return 0;
+    }
+    if (int64_t(g_scr.cursor_y) + f.height > SCREEN_H) return 0;
+    for (int r = 0; r < f.height; ++r) {
+        const uint16_t bits = g.rows[r];
+        for (int k = 0; k < g.width; ++k)
+            pixel(g_scr.cursor_x + k, g_scr.cursor_y + r, (bits & (0x8000u >> k)) ? g_scr.fg : g_scr.bg);
+    }
+    g_scr.cursor_x += g.width;
+    return g.width;
+}
+
+void draw_string(const char* text) {
+    if (!text) return;
+    const int32_t x0 = g_scr.cursor_x;
+    int drawn = 0;
+    // Every width is at least 1, so once a character is cut at an edge every
+    // later one is cut too: the drawn bytes are a prefix of the text.
+    for (const char* p = text; *p; ++p) {
+        if (draw_char(uint8_t(*p)) == 0) break;
+        ++drawn;
+    }
+    if (drawn > 0)
+        readback_record(x0, g_scr.cursor_y, g_scr.cursor_x - x0, font_height(), current_font(), g_scr.fg, g_scr.bg,
+                        text, drawn, language_slot() == LANG_RU);
+}
+
+int string_width(const char* text) {
+    if (!text) return 0;
+    const FontRecord& f = current();
+    const int slot = language_slot();
+    int64_t sum = 0;
+    for (const char* p = text; *p && sum < INT_MAX; ++p) sum += glyph_of(f, uint8_t(*p), slot).width;
+    return sum < INT_MAX ? int(sum) : INT_MAX;
+}
+
+void draw_string_right(const char* text) {
+    int64_t x = int64_t(g_scr.cursor_x) - string_width(text);
+    g_scr.cursor_x = int32_t(x < 0 ? 0 : x);
+    draw_string(text);
+}
+
+void draw_string_centred(const char* text) {
+    int64_t x = int64_t(g_scr.cursor_x) - string_width(text) / 2;
+    g_scr.cursor_x = int32_t(x < 0 ? 0 : x);
+    draw_string(text);
+}
+
+int vdraw_formatted(const char* format, va_list args) {
+    if (!format) return 0;
+    char buffer[FORMAT_BUFFER_SIZE];
+    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    if (n < 0) return 0;  // an encoding error: nothing to draw
+    if (n > FORMAT_BUFFER_SIZE - 1) n = FORMAT_BUFFER_SIZE - 1;
+    draw_string(buffer);
+    return n;
+}
+
+int draw_formatted(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int n = vdraw_formatted(format, args);
+    va_end(args);
+    return n;
+}
+
+}  // namespace vx
