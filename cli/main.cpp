@@ -16,6 +16,8 @@
 #include "host/keyring.h"
 #include "host/lcd.h"
 #include "host/movie.h"
+#include "display/draw.h"
+#include "display/picture.h"
 
 using namespace vx;
 
@@ -28,6 +30,8 @@ static const char* const USAGE =
     "  -l, --locale LANG    the computer's user locale at program start: en (default), de, ru, it, or xx\n"
     "  -c, --clock \"YYYY-MM-DD HH:MM:SS\"   the computer's local time at program start\n"
     "  -s, --screenshot FILE   write the display at the end as a PNG; --scale N (1..8, default 1)\n"
+    "      --picture ID     show picture ID (or splash, banner) at (0, 0) on a clear screen\n"
+    "                       before the script runs, even while the instrument is off\n"
     "  -t, --text           print the visible texts at the end: Y<TAB>X<TAB>FLAGS<TAB>TEXT\n"
     "      --state          print \"power=P lamps=M,R ticks=T seconds=S\" at the end\n"
     "      --settle MS      virtual time after the last token before output (default 1000)\n"
@@ -106,6 +110,7 @@ int main(int argc, char** argv) {
     std::string movie, record, screenshot;
     long long scale = 1, settle = 1000, monkey = 0, seed = 1;
     bool want_text = false, want_state = false;
+    const uint8_t* picture = nullptr;
 
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -152,6 +157,10 @@ int main(int argc, char** argv) {
             screenshot = v;
         } else if (a == "--scale") {
             if (!value(&v) || !parse_uint(v, 1, 8, &scale)) return usage_error("--scale takes 1..8");
+        } else if (a == "--picture") {
+            if (!value(&v)) return usage_error(a + " needs a picture id");
+            picture = picture_by_name(v);
+            if (!picture) return usage_error(std::string("no picture '") + v + "'");
         } else if (a == "-t" || a == "--text") {
             want_text = true;
         } else if (a == "--state") {
@@ -170,6 +179,13 @@ int main(int argc, char** argv) {
 
     HeadlessHost host(options);
     host.start();
+    if (picture) {
+        for (int i = 0; i < 16; ++i)
+            lcd_set_palette_entry(i, INSTRUMENT_PALETTE[i][0], INSTRUMENT_PALETTE[i][1], INSTRUMENT_PALETTE[i][2]);
+        lcd_fill_rect(0, 0, LCD_W - 1, LCD_H - 1, C_BACKGROUND, 0);
+        lcd_show_page(0);
+        draw_packed_bitmap(picture, 0, 0);
+    }
     if (!movie.empty()) {
         movie_set_path(movie.c_str());
         g_movie.one_pass = true;
