@@ -222,8 +222,8 @@ def emblem(c, cx, cy):
     c.ring(cx, cy, r - 6, r - 6, 1)
     base = cy + 8
     # Trace across the ring and past it on both sides.
-    pts = [(cx - r - 18, base), (cx - 15, base), (cx - 10, cy - 17), (cx - 5, base + 5),
-           (cx + 9, base), (cx + 13, base - 9), (cx + 17, base + 3), (cx + 20, base), (cx + r + 18, base)]
+    pts = [(cx - r - 18, base), (cx - 14, base), (cx - 10, cy - 11), (cx - 6, base + 4),
+           (cx + 8, base), (cx + 12, base - 8), (cx + 16, base + 3), (cx + 19, base), (cx + r + 18, base)]
     for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
         c.line(x0, y0, x1, y1, 2.2)
     # Pair of dots on the ends: the two wires of the pair.
