@@ -1,0 +1,473 @@
+#include "front_panel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "host/hw.h"
+#include "host/keyring.h"
+#include "host/lcd.h"
+#include "host/movie.h"
+#include "host/power.h"
+#include "host/pump.h"
+#include "panel_art.h"
+
+namespace vx {
+
+bool copy_enabled_by(int argc, const char* const* argv) {
+    return argc == 2 && argv[1] != nullptr && std::strcmp(argv[1], "-d") == 0;
+}
+
+QPoint centred_origin(const QRect& desktop, const QSize& window) {
+    int left = std::max(0, (desktop.width() - window.width()) / 2);
+    int top = std::max(0, (desktop.height() - window.height()) / 2);
+    return desktop.topLeft() + QPoint(left, top);
+}
+
+int virtual_key(const QKeyEvent& e) {
+    const int k = e.key();
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return VK_F1 + (k - Qt::Key_F1);
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return k;  // 'A'..'Z'
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return (e.modifiers() & Qt::KeypadModifier) ? 96 + (k - Qt::Key_0) : k;  // numpad or '0'..'9'
+    switch (k) {
+        case Qt::Key_Backspace: return VK_BACK;
+        case Qt::Key_Tab: return 9;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return VK_RETURN;
+        case Qt::Key_Shift: return 16;
+        case Qt::Key_Control: return 17;
+        case Qt::Key_Alt: return 18;
+        case Qt::Key_Pause: return 19;
+        case Qt::Key_CapsLock: return 20;
+        case Qt::Key_Escape: return VK_ESCAPE;
+        case Qt::Key_Space: return 32;
+        case Qt::Key_PageUp: return 33;
+        case Qt::Key_PageDown: return 34;
+        case Qt::Key_End: return 35;
+        case Qt::Key_Home: return 36;
+        case Qt::Key_Left: return VK_LEFT;
+        case Qt::Key_Up: return VK_UP;
+        case Qt::Key_Right: return VK_RIGHT;
+        case Qt::Key_Down: return VK_DOWN;
+        case Qt::Key_Insert: return 45;
+        case Qt::Key_Delete: return 46;
+        default: return 0;
+    }
+}
+
+QImage display_image() {
+    QImage img(LCD_W, LCD_H, QImage::Format_RGB32);
+    if (g_lcd.shown_page != 0) {
+        img.fill(Qt::black);
+        return img;
+    }
+    for (int y = 0; y < LCD_H; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const uint32_t* src = g_lcd.mirror + y * LCD_W;
+        for (int x = 0; x < LCD_W; ++x) line[x] = 0xFF000000u | src[x];
+    }
+    return img;
+}
+
+// ---------------------------------------------------------------- key button
+
+KeyButtonWidget::KeyButtonWidget(int key, QWidget* parent) : QWidget(parent), key_(key) {
+    const KeypadRecord& r = KEYPAD[key];
+    setGeometry(r.left, r.top, r.width, r.height);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+    setAccessibleName(QString::fromLatin1(KEY_TOKEN[key]));
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &KeyButtonWidget::repeat);
+}
+
+void KeyButtonWidget::set_pictures(const QPixmap& up, const QPixmap& down) {
+    up_ = up;
+    down_ = down;
+    drawn_pictures_ = false;
+    update();
+}
+
+void KeyButtonWidget::paintEvent(QPaintEvent*) {
+    const qreal dpr = devicePixelRatioF();
+    if (drawn_pictures_ && dpr != pictures_dpr_) {
+        up_ = key_picture(KEYPAD[key_].up_picture, dpr);
+        down_ = key_picture(KEYPAD[key_].down_picture, dpr);
+        pictures_dpr_ = dpr;
+    }
+    QPainter p(this);
+    bool pressed = model_.press_count != 0;
+    const QPixmap& pm = pressed ? down_ : up_;
+    if (pm.isNull())
+        p.fillRect(rect(), pressed ? Qt::black : Qt::white);
+    else
+        p.drawPixmap(0, 0, pm);
+}
+
+void KeyButtonWidget::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) {
+        e->ignore();
+        return;
+    }
+    int count = model_.press();
+    timer_.start(500);
+    if (isVisible() && !grabbing_) {
+        grabbing_ = true;
+        grabMouse();
+    }
+    update();
+    emit key_message(key_, count);
+}
+
+void KeyButtonWidget::repeat() {
+    int next = 100;
+    int count = model_.timer(&next);
+    if (timer_.interval() != next) timer_.start(next);
+    emit key_message(key_, count);
+}
+
+void KeyButtonWidget::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) {
+        e->ignore();
+        return;
+    }
+    release();
+}
+
+void KeyButtonWidget::release() {
+    if (grabbing_) {
+        grabbing_ = false;
+        releaseMouse();
+    }
+    if (model_.release()) {  // clears the key-held flag in any case
+        timer_.stop();
+        update();
+    }
+}
+
+bool KeyButtonWidget::event(QEvent* e) {
+    switch (e->type()) {
+        case QEvent::UngrabMouse:  // the capture went to another window
+        case QEvent::Hide:
+        case QEvent::WindowDeactivate:
+            if (model_.press_count != 0 || grabbing_) release();
+            break;
+        default: break;
+    }
+    return QWidget::event(e);
+}
+
+// ---------------------------------------------------------------- lamps, LCD
+
+LampWidget::LampWidget(int lamp, QWidget* parent) : QWidget(parent), lamp_(lamp) {
+    const LampRecord& r = LAMPS[lamp];
+    setGeometry(r.left, r.top, r.width, r.height);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    state_ = lamp_state(lamp);
+}
+
+void LampWidget::set_state(int state) {
+    state_ = state;
+    update();
+}
+
+void LampWidget::paintEvent(QPaintEvent*) {
+    const LampRecord& r = LAMPS[lamp_];
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0x10, 0x10, 0x10));  // border
+    uint32_t rgb = state_ ? r.on_rgb : r.off_rgb;
+    p.fillRect(rect().adjusted(1, 1, -1, -1), QColor::fromRgb(QRgb(0xFF000000u | rgb)));
+    if (state_) p.fillRect(QRectF(2, 1.5, width() - 4, 1), QColor::fromRgb(QRgb(0xFF000000u | rgb)).lighter(160));
+}
+
+LcdWidget::LcdWidget(QWidget* parent) : QWidget(parent) {
+    setGeometry(LCD_WINDOW_X, LCD_WINDOW_Y, LCD_W + 2, LCD_H + 2);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void LcdWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);  // the one-pixel border
+    p.drawImage(QRect(1, 1, LCD_W, LCD_H), display_image());  // whole pixels, nearest neighbour
+}
+
+DisplayWindow::DisplayWindow(FrontPanel* owner)
+    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint),
+      owner_(owner) {
+    setWindowTitle(QStringLiteral("Demo Display"));
+    setFixedSize(2 * LCD_W, 2 * LCD_H);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void DisplayWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(rect(), display_image());
+}
+
+void DisplayWindow::keyPressEvent(QKeyEvent* e) {
+    if (!owner_->handle_key_press(*e)) QWidget::keyPressEvent(e);
+}
+
+void DisplayWindow::keyReleaseEvent(QKeyEvent* e) {
+    owner_->handle_key_release(*e);
+    QWidget::keyReleaseEvent(e);
+}
+
+PanelView::PanelView(QWidget* parent) : QWidget(parent) {
+    setFixedSize(PANEL_W, PANEL_H);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void PanelView::paintEvent(QPaintEvent*) {
+    const qreal dpr = devicePixelRatioF();
+    if (dpr != picture_dpr_) {
+        picture_ = panel_picture(dpr);
+        picture_dpr_ = dpr;
+    }
+    QPainter p(this);
+    if (picture_.isNull())
+        p.fillRect(rect(), Qt::black);
+    else
+        p.drawPixmap(0, 0, picture_);
+}
+
+// ---------------------------------------------------------------- window
+
+FrontPanel::FrontPanel(bool copy_enabled) : copy_enabled_(copy_enabled) {
+    setWindowTitle(QString::fromLatin1(WINDOW_TITLE));
+    setWindowIcon(window_icon());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    view_ = new PanelView(this);
+    setCentralWidget(view_);
+    lcd_ = new LcdWidget(view_);
+    for (int k = 0; k < KEY_COUNT; ++k) {
+        keys_[k] = new KeyButtonWidget(k, view_);
+        // Ignored while a movie plays (key_event answers false).
+        connect(keys_[k], &KeyButtonWidget::key_message, this, [](int key, int count) { key_event(key, count); });
+    }
+    for (int i = 0; i < 2; ++i) lamps_[i] = new LampWidget(i, view_);
+    build_menu();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);  // no resizing
+
+    timer1_.setTimerType(Qt::PreciseTimer);
+    timer2_.setTimerType(Qt::PreciseTimer);
+    delay_.setTimerType(Qt::PreciseTimer);
+    delay_.setSingleShot(true);
+    connect(&timer1_, &QTimer::timeout, this, [] { host_timer1(); });
+    connect(&timer2_, &QTimer::timeout, this, [] { host_timer2(); });
+    connect(&delay_, &QTimer::timeout, this, [] { host_delay_expired(); });
+    timer1_.start(1000);
+    timer2_.start(50);
+    view_->setFocus();
+}
+
+FrontPanel::~FrontPanel() {
+    if (g_platform == this) g_platform = nullptr;
+}
+
+void FrontPanel::build_menu() {
+    auto add = [this](auto* owner, const char* text, int id) {
+        QAction* a = owner->addAction(QString::fromLatin1(text));
+        a->setMenuRole(QAction::NoRole);  // keep every item where the menu puts it
+        connect(a, &QAction::triggered, this, [this, id] { command(id); });
+        actions_[id - CMD_COPY] = a;
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    add(file, "&Display", CMD_DISPLAY);
+    QMenu* movie = file->addMenu(QStringLiteral("&Movie"));
+    add(movie, "&Play", CMD_MOVIE_PLAY)->setCheckable(true);
+    add(movie, "&Record", CMD_MOVIE_RECORD)->setCheckable(true);
+    add(movie, "&Delete", CMD_MOVIE_DELETE);
+    add(file, "E&xit", CMD_EXIT);
+    if (copy_enabled_) add(menuBar(), "&Copy", CMD_COPY);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    add(help, "&About", CMD_ABOUT);
+}
+
+QAction* FrontPanel::action(int id) const {
+    if (id < CMD_COPY || id > CMD_EXIT) return nullptr;
+    return actions_[id - CMD_COPY];
+}
+
+void FrontPanel::place_centred() {
+    ensurePolished();
+    layout()->activate();
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    move(centred_origin(s->availableGeometry(), frameGeometry().size()));
+}
+
+void FrontPanel::command(int id) {
+    switch (id) {
+        case CMD_DISPLAY: toggle_display(); break;
+        case CMD_ABOUT: about(); break;
+        case CMD_EXIT: close(); break;
+        default: menu_command(id); break;
+    }
+    sync_movie_checks();  // a checkable item toggles itself; the movie state decides
+}
+
+DisplayWindow* FrontPanel::display_window() const {
+    return display_ && display_->isVisible() ? display_ : nullptr;
+}
+
+void FrontPanel::toggle_display() {
+    if (display_window()) {
+        display_->hide();
+        return;
+    }
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    QPoint origin = s ? s->availableGeometry().topLeft() : QPoint(0, 0);
+    move(origin + QPoint(220, 180));
+    if (!display_) display_ = new DisplayWindow(this);
+    display_->move(origin);
+    display_->show();
+}
+
+void FrontPanel::about() {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About"), QString::fromLatin1(ABOUT_TEXT), QMessageBox::Ok,
+                    this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void FrontPanel::sync_movie_checks() {
+    movie_checks_changed(movie_state() == MOVIE_PLAYING, movie_state() == MOVIE_RECORDING);
+}
+
+bool FrontPanel::handle_key_press(const QKeyEvent& e) {
+    if (e.modifiers() & Qt::AltModifier) return false;  // system keys: the menu's mnemonics
+    const int count = std::max(1, e.count());
+    bool accepted = false;
+    int k = find_vkey(virtual_key(e));
+    if (k >= 0 && key_event(k, count)) accepted = true;
+    // The characters the key produces, as a translated key-down would.
+    for (QChar ch : e.text()) {
+        char16_t c = ch.unicode();
+        if (c < 32 || c > 126) continue;
+        k = find_char(c);
+        if (k >= 0 && key_event(k, count)) accepted = true;
+    }
+    return accepted;
+}
+
+void FrontPanel::handle_key_release(const QKeyEvent& e) {
+    if (!e.isAutoRepeat()) key_up_event();  // a held key's repeats keep the flag
+}
+
+void FrontPanel::keyPressEvent(QKeyEvent* e) {
+    if (handle_key_press(*e))
+        e->accept();
+    else
+        QMainWindow::keyPressEvent(e);
+}
+
+void FrontPanel::keyReleaseEvent(QKeyEvent* e) {
+    handle_key_release(*e);
+    QMainWindow::keyReleaseEvent(e);
+}
+
+void FrontPanel::closeEvent(QCloseEvent* e) {
+    closed_ = true;
+    timer2_.stop();
+    timer1_.stop();
+    delay_.stop();
+    if (display_) display_->hide();
+    e->accept();
+}
+
+// ---------------------------------------------------------------- platform
+
+void FrontPanel::wait_and_dispatch() {
+    if (closed_) throw HostShutdown{};
+    // Objects Qt scheduled for deletion: there is no outer event loop to do it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (closed_) throw HostShutdown{};
+}
+
+bool FrontPanel::start_delay_timer(int ms) {
+    delay_.start(std::max(0, ms));
+    return true;
+}
+
+void FrontPanel::stop_delay_timer() { delay_.stop(); }
+
+void FrontPanel::repaint_display() {
+    lcd_->update();
+    if (display_window()) display_->update();
+}
+
+void FrontPanel::lamp_changed(int lamp, int state) {
+    if (lamp == 0 || lamp == 1) lamps_[lamp]->set_state(state);
+}
+
+void FrontPanel::copy_display_to_clipboard() {
+    // The LCD window as shown, border included, at one image pixel per LCD pixel.
+    QImage img(LCD_W + 2, LCD_H + 2, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    QPainter p(&img);
+    p.drawImage(1, 1, display_image());
+    p.end();
+    if (QClipboard* cb = QGuiApplication::clipboard()) cb->setImage(img);
+}
+
+void FrontPanel::message_box(const char* text, const char* caption, Box kind) {
+    QMessageBox::Icon icon = kind == Box::Stop      ? QMessageBox::Critical
+                             : kind == Box::Warning ? QMessageBox::Warning
+                                                    : QMessageBox::Information;
+    QMessageBox box(icon, QString::fromUtf8(caption), QString::fromUtf8(text), QMessageBox::Ok, this);
+    box.exec();
+}
+
+bool FrontPanel::ask_yes_no(const char* text, const char* caption) {
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(caption), QString::fromUtf8(text),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);  // the questions delete a file
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void FrontPanel::movie_checks_changed(bool playing, bool recording) {
+    if (QAction* a = action(CMD_MOVIE_PLAY)) a->setChecked(playing);
+    if (QAction* a = action(CMD_MOVIE_RECORD)) a->setChecked(recording);
+}
+
+LocalTime FrontPanel::local_time() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    // The instrument's clock runs from 2000 to 2099.
+    if (d.year() < 2000) return {2000, 1, 1, 0, 0, 0};
+    if (d.year() > 2099) return {2099, 12, 31, 23, 59, 59};
+    return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
+}
+
+const char* FrontPanel::user_locale() {
+    const QByteArray code = QLocale::languageToCode(QLocale::system().language()).toLatin1();
+    std::snprintf(locale_, sizeof locale_, "%s", code.constData());
+    return locale_;
+}
+
+}  // namespace vx

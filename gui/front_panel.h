@@ -1,0 +1,179 @@
+// The front panel window on Qt 6 Widgets: the panel picture, the LCD window,
+// 28 key buttons, two lamps, the menu bar and the enlarged display. It is the
+// window-system platform of the host core; the firmware runs on the GUI
+// thread and reaches the window only through the pump.
+#pragma once
+#include <QImage>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include "host/panel.h"
+#include "host/platform.h"
+
+class QAction;
+class QKeyEvent;
+
+namespace vx {
+
+// The copy-enabled flag: the command line (after Qt's own options) is
+// exactly "-d".
+bool copy_enabled_by(int argc, const char* const* argv);
+
+// Top-left corner of a window centred on the desktop, never above or left
+// of the desktop's origin.
+QPoint centred_origin(const QRect& desktop, const QSize& window);
+
+// Win32 virtual-key code of a Qt key event; 0 when the key has none.
+int virtual_key(const QKeyEvent& event);
+
+// The display as shown: the mirror while the shown page is 0, else black.
+QImage display_image();
+
+// One key of the keypad. A press sends count 1, then the button timer sends
+// 2 after 500 ms and the next count every 100 ms until the release.
+class KeyButtonWidget final : public QWidget {
+    Q_OBJECT
+public:
+    KeyButtonWidget(int key, QWidget* parent);
+    int key() const { return key_; }
+    int press_count() const { return model_.press_count; }
+    bool grabs_mouse() const { return grabbing_; }
+    // Replaces the drawn pictures; a null picture draws a white (up) or
+    // black (pressed) key.
+    void set_pictures(const QPixmap& up, const QPixmap& down);
+
+signals:
+    void key_message(int key, int count);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    void repeat();
+    void release();
+
+    int key_;
+    KeyButton model_;
+    QTimer timer_;
+    QPixmap up_, down_;
+    bool drawn_pictures_ = true;  // pictures come from the panel art, redrawn per pixel ratio
+    qreal pictures_dpr_ = 0;
+    bool grabbing_ = false;
+};
+
+class LampWidget final : public QWidget {
+public:
+    LampWidget(int lamp, QWidget* parent);
+    void set_state(int state);
+    int state() const { return state_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    int lamp_;
+    int state_ = 0;
+};
+
+// The LCD window: 320 x 240 inside a one-pixel border.
+class LcdWidget final : public QWidget {
+public:
+    explicit LcdWidget(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+class FrontPanel;
+
+// The enlarged display: each LCD pixel drawn 2 x 2.
+class DisplayWindow final : public QWidget {
+public:
+    explicit DisplayWindow(FrontPanel* owner);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+
+private:
+    FrontPanel* owner_;
+};
+
+class PanelView final : public QWidget {
+public:
+    explicit PanelView(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QPixmap picture_;
+    qreal picture_dpr_ = 0;
+};
+
+class FrontPanel final : public QMainWindow, public Platform {
+    Q_OBJECT
+public:
+    explicit FrontPanel(bool copy_enabled);
+    ~FrontPanel() override;
+
+    // Places the window centred on the desktop, never above or left of it.
+    void place_centred();
+
+    // Menu commands by id (the actions call this).
+    void command(int id);
+    QAction* action(int id) const;  // nullptr when the menu has no such command
+
+    KeyButtonWidget* key_button(int key) const { return keys_[key]; }
+    LampWidget* lamp(int i) const { return lamps_[i]; }
+    LcdWidget* lcd() const { return lcd_; }
+    DisplayWindow* display_window() const;  // nullptr while closed
+    bool closed() const { return closed_; }
+
+    // Keyboard input of the panel (also forwarded from the enlarged display).
+    bool handle_key_press(const QKeyEvent& e);
+    void handle_key_release(const QKeyEvent& e);
+
+    // Platform.
+    void wait_and_dispatch() override;
+    bool start_delay_timer(int ms) override;
+    void stop_delay_timer() override;
+    void repaint_display() override;
+    void lamp_changed(int lamp, int state) override;
+    void copy_display_to_clipboard() override;
+    void message_box(const char* text, const char* caption, Box kind) override;
+    bool ask_yes_no(const char* text, const char* caption) override;
+    void movie_checks_changed(bool playing, bool recording) override;
+    LocalTime local_time() override;
+    const char* user_locale() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void build_menu();
+    void toggle_display();
+    void about();
+    void sync_movie_checks();
+
+    bool copy_enabled_;
+    bool closed_ = false;
+    PanelView* view_;
+    LcdWidget* lcd_;
+    KeyButtonWidget* keys_[KEY_COUNT];
+    LampWidget* lamps_[2];
+    DisplayWindow* display_ = nullptr;  // hidden while closed
+    QAction* actions_[10] = {};         // by command id - 90
+    QTimer timer1_, timer2_, delay_;
+    char locale_[16] = "en";
+};
+
+}  // namespace vx

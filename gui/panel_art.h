@@ -1,0 +1,24 @@
+// The front panel's pictures, drawn at start-up: the panel itself, the 56 key
+// pictures (up and pressed for each key) and the window icon. Pictures are
+// drawn in panel coordinates at a whole device pixel ratio, so they stay
+// crisp on high-density screens.
+#pragma once
+#include <QIcon>
+#include <QPixmap>
+
+namespace vx {
+
+// Resource ids of the key pictures: up = 100 + key, pressed = 200 + key.
+constexpr int KEY_PICTURE_UP = 100;
+constexpr int KEY_PICTURE_DOWN = 200;
+
+// The panel (575 x 370): grey face, display bezel, lamps MAINS and CHARGE
+// lit, the four lamp labels and the black banner strip.
+QPixmap panel_picture(qreal dpr);
+
+// A key picture (36 x 36) by resource id; a null pixmap for an unknown id.
+QPixmap key_picture(int id, qreal dpr);
+
+QIcon window_icon();
+
+}  // namespace vx

@@ -1,0 +1,512 @@
+// The Qt front panel driven with QTest on the offscreen platform: the
+// firmware's power cycle does not run, the host core sees what the window
+// pushes into the key ring.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "front_panel.h"
+#include "host/hw.h"
+#include "host/keyring.h"
+#include "host/lcd.h"
+#include "host/movie.h"
+#include "host/power.h"
+
+using namespace vx;
+
+namespace {
+
+struct Push {
+    int32_t value;
+    qint64 ms;  // since the observer was armed
+};
+
+struct Pushes {
+    std::vector<Push> list;
+    QElapsedTimer clock;
+    std::vector<int32_t> values() const {
+        std::vector<int32_t> v;
+        for (const Push& p : list) v.push_back(p.value);
+        return v;
+    }
+};
+
+void observe(int32_t value, void* context) {
+    auto* pushes = static_cast<Pushes*>(context);
+    pushes->list.push_back({value, pushes->clock.elapsed()});
+}
+
+struct BoxSeen {
+    QString text, caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    bool seen = false;
+};
+
+// Answers the next message box with the given button and notes what it showed.
+void answer_next_box(BoxSeen* seen, QMessageBox::StandardButton answer) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, seen, answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen->seen = true;
+        seen->text = box->text();
+        seen->caption = box->windowTitle();
+        seen->icon = box->icon();
+        seen->buttons = box->standardButtons();
+        box->button(answer)->click();
+        poll->stop();
+        poll->deleteLater();
+    });
+    poll->start(10);
+}
+
+QStringList texts(const QList<QAction*>& actions) {
+    QStringList out;
+    for (QAction* a : actions) out << (a->isSeparator() ? QStringLiteral("---") : a->text());
+    return out;
+}
+
+QMenu* submenu(const QList<QAction*>& actions, const QString& text) {
+    for (QAction* a : actions)
+        if (a->text() == text) return a->menu();
+    return nullptr;
+}
+
+}  // namespace
+
+class FrontPanelTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FrontPanel> panel_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    Pushes pushes_;
+
+    void open_panel(bool copy_enabled) {
+        panel_.reset();
+        panel_ = std::make_unique<FrontPanel>(copy_enabled);
+        g_platform = panel_.get();
+        panel_->show();
+        panel_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(panel_.get()));
+    }
+    QString movie_path() const { return dir_->filePath(QStringLiteral("VORNAXmv.dat")); }
+    void write_movie(const QByteArray& records) {
+        QFile f(movie_path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(records);
+    }
+    void arm() {
+        pushes_.list.clear();
+        pushes_.clock.start();
+    }
+    void key(QEvent::Type type, int qt_key, Qt::KeyboardModifiers mods, const QString& text, bool autorep = false) {
+        QKeyEvent e(type, qt_key, mods, text, autorep);
+        QApplication::sendEvent(panel_.get(), &e);
+    }
+    void draw_test_pattern() {
+        lcd_set_palette_entry(0, 255, 255, 179);
+        lcd_set_palette_entry(2, 255, 0, 0);
+        lcd_fill_rect(0, 0, 319, 239, 0, 0);
+        lcd_fill_rect(10, 20, 29, 39, 2, 0);
+        lcd_set_pixel(319, 239, 2, 0);
+        lcd_show_page(0);
+    }
+
+private slots:
+    void init() {
+        program_reset();
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        movie_set_path(movie_path().toLocal8Bit().constData());
+        set_push_observer(observe, &pushes_);
+        arm();
+        open_panel(false);
+    }
+
+    void cleanup() {
+        set_push_observer(nullptr, nullptr);
+        panel_.reset();
+        g_platform = nullptr;
+        dir_.reset();
+    }
+
+    void command_line_enables_copy_only_when_exactly_dash_d_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("-d") << QStringList{"-d"} << true;
+        QTest::newRow("none") << QStringList{} << false;
+        QTest::newRow("-d and blank") << QStringList{"-d "} << false;
+        QTest::newRow("-D") << QStringList{"-D"} << false;
+        QTest::newRow("-d twice") << QStringList{"-d", "-d"} << false;
+        QTest::newRow("-dx") << QStringList{"-dx"} << false;
+    }
+    void command_line_enables_copy_only_when_exactly_dash_d() {
+        QFETCH(QStringList, args);
+        QFETCH(bool, enabled);
+        std::vector<QByteArray> storage{QByteArray("vornax")};
+        for (const QString& a : args) storage.push_back(a.toLatin1());
+        std::vector<const char*> argv;
+        for (const QByteArray& b : storage) argv.push_back(b.constData());
+        QCOMPARE(copy_enabled_by(int(argv.size()), argv.data()), enabled);
+    }
+
+    void menu_bar_has_the_commands_in_order_data() {
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<QStringList>("bar");
+        QTest::newRow("plain") << false << QStringList{"&File", "&Help"};
+        QTest::newRow("-d") << true << QStringList{"&File", "&Copy", "&Help"};
+    }
+    void menu_bar_has_the_commands_in_order() {
+        QFETCH(bool, copy);
+        QFETCH(QStringList, bar);
+        open_panel(copy);
+        const QList<QAction*> top = panel_->menuBar()->actions();
+        QCOMPARE(texts(top), bar);
+        QMenu* file = submenu(top, "&File");
+        QVERIFY(file);
+        QCOMPARE(texts(file->actions()), (QStringList{"&Display", "&Movie", "E&xit"}));
+        QMenu* movie = submenu(file->actions(), "&Movie");
+        QVERIFY(movie);
+        QCOMPARE(texts(movie->actions()), (QStringList{"&Play", "&Record", "&Delete"}));
+        QVERIFY(panel_->action(CMD_MOVIE_PLAY)->isCheckable());
+        QVERIFY(panel_->action(CMD_MOVIE_RECORD)->isCheckable());
+        QVERIFY(!panel_->action(CMD_MOVIE_PLAY)->isChecked());
+        QMenu* help = submenu(top, "&Help");
+        QVERIFY(help);
+        QCOMPARE(texts(help->actions()), QStringList{"&About"});
+        QCOMPARE(panel_->action(CMD_COPY) != nullptr, copy);
+    }
+
+    void window_is_fixed_with_the_panel_as_client_area() {
+        QCOMPARE(panel_->windowTitle(), QStringLiteral("VORNAX  Demo"));
+        QCOMPARE(panel_->centralWidget()->size(), QSize(575, 370));
+        QCOMPARE(panel_->minimumSize(), panel_->maximumSize());
+        QVERIFY(panel_->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(panel_->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(panel_->lcd()->geometry(), QRect(79, 37, 322, 242));
+        QCOMPARE(panel_->key_button(HK_START)->geometry(), QRect(520, 290, 36, 36));
+    }
+
+    void window_is_centred_never_above_or_left_of_the_desktop_data() {
+        QTest::addColumn<QRect>("desktop");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QPoint>("origin");
+        QTest::newRow("large") << QRect(0, 0, 1024, 768) << QSize(581, 415) << QPoint(221, 176);
+        QTest::newRow("offset desktop") << QRect(1920, 30, 1024, 738) << QSize(581, 415) << QPoint(2141, 191);
+        QTest::newRow("narrow") << QRect(0, 0, 500, 768) << QSize(581, 415) << QPoint(0, 176);
+        QTest::newRow("small") << QRect(0, 0, 400, 300) << QSize(581, 415) << QPoint(0, 0);
+    }
+    void window_is_centred_never_above_or_left_of_the_desktop() {
+        QFETCH(QRect, desktop);
+        QFETCH(QSize, window);
+        QFETCH(QPoint, origin);
+        QCOMPARE(centred_origin(desktop, window), origin);
+    }
+
+    void single_press_key_held_for_seconds_pushes_once() {
+        KeyButtonWidget* enter = panel_->key_button(HK_ENTER);
+        QTest::mousePress(enter, Qt::LeftButton);
+        QVERIFY(enter->grabs_mouse());
+        QTest::qWait(1600);
+        QCOMPARE(key_held(), 1);
+        QTest::mouseRelease(enter, Qt::LeftButton);
+        QCOMPARE(pushes_.values(), std::vector<int32_t>{HK_ENTER});
+        QCOMPARE(key_held(), 0);
+        QCOMPARE(enter->press_count(), 0);
+        QVERIFY(!enter->grabs_mouse());
+    }
+
+    void held_arrow_repeats_then_pushes_its_long_press_value() {
+        KeyButtonWidget* up = panel_->key_button(HK_UP);
+        arm();
+        QTest::mousePress(up, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(pushes_.list.size() >= 10, 10000);
+        QTest::mouseRelease(up, Qt::LeftButton);
+        const size_t at_release = pushes_.list.size();
+        QTest::qWait(300);
+        QCOMPARE(pushes_.list.size(), at_release);  // nothing at or after the release
+
+        const std::vector<Push>& p = pushes_.list;
+        for (size_t i = 0; i < p.size(); ++i) QCOMPARE(p[i].value, i < 7 ? HK_UP : HK_UP + 100);
+        // Timers never fire early: 500 ms to the first repeat, then 100 ms steps.
+        QVERIFY2(p[1].ms - p[0].ms >= 495, qPrintable(QString::number(p[1].ms - p[0].ms)));
+        QVERIFY2(p[7].ms - p[0].ms >= 1095, qPrintable(QString::number(p[7].ms - p[0].ms)));
+        QCOMPARE(key_held(), 0);
+    }
+
+    void keyboard_keys_and_characters_press_their_keys_data() {
+        QTest::addColumn<int>("qt_key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pushed");  // -1: nothing
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << "\b" << int(HK_LEFT);
+        QTest::newRow("#") << int(Qt::Key_NumberSign) << int(Qt::ShiftModifier) << "#" << int(HK_MARKER);
+        QTest::newRow("-") << int(Qt::Key_Minus) << 0 << "-" << int(HK_MARKER);
+        QTest::newRow("s") << int(Qt::Key_S) << 0 << "s" << int(HK_START);
+        QTest::newRow("S") << int(Qt::Key_S) << int(Qt::ShiftModifier) << "S" << int(HK_START);
+        QTest::newRow("F12") << int(Qt::Key_F12) << 0 << "" << int(HK_POWER);
+        QTest::newRow("F1") << int(Qt::Key_F1) << 0 << "" << int(HK_F1);
+        QTest::newRow("F6") << int(Qt::Key_F6) << 0 << "" << int(HK_F6);
+        QTest::newRow("L") << int(Qt::Key_L) << 0 << "l" << int(HK_PRINT);
+        QTest::newRow("Up") << int(Qt::Key_Up) << 0 << "" << int(HK_UP);
+        QTest::newRow("Right") << int(Qt::Key_Right) << 0 << "" << int(HK_RIGHT);
+        QTest::newRow("0") << int(Qt::Key_0) << 0 << "0" << int(HK_UP);
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0 << "\r" << int(HK_ENTER);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "\r" << int(HK_ENTER);
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << "\x1b" << int(HK_ESC);
+        QTest::newRow("?") << int(Qt::Key_Question) << int(Qt::ShiftModifier) << "?" << int(HK_HELP);
+        QTest::newRow("*") << int(Qt::Key_Asterisk) << int(Qt::ShiftModifier) << "*" << int(HK_SMOOTH);
+        QTest::newRow("7") << int(Qt::Key_7) << 0 << "7" << int(HK_7);
+        QTest::newRow("keypad 7") << int(Qt::Key_7) << int(Qt::KeypadModifier) << "7" << int(HK_7);
+        QTest::newRow("a") << int(Qt::Key_A) << 0 << "a" << -1;
+        QTest::newRow("F11") << int(Qt::Key_F11) << 0 << "" << -1;
+        QTest::newRow("Alt+S") << int(Qt::Key_S) << int(Qt::AltModifier) << "s" << -1;
+        QTest::newRow("Ctrl+S") << int(Qt::Key_S) << int(Qt::ControlModifier) << "\x13" << -1;
+    }
+    void keyboard_keys_and_characters_press_their_keys() {
+        QFETCH(int, qt_key);
+        QFETCH(int, mods);
+        QFETCH(QString, text);
+        QFETCH(int, pushed);
+        key(QEvent::KeyPress, qt_key, Qt::KeyboardModifiers(mods), text);
+        if (pushed < 0) {
+            QVERIFY(pushes_.list.empty());
+            QCOMPARE(key_held(), 0);
+        } else {
+            QCOMPARE(pushes_.values(), std::vector<int32_t>{pushed});
+            QCOMPARE(key_held(), 1);
+        }
+        key(QEvent::KeyRelease, qt_key, Qt::KeyboardModifiers(mods), text);
+        QCOMPARE(key_held(), 0);
+    }
+
+    void keyboard_auto_repeat_pushes_the_plain_key_data() {
+        QTest::addColumn<int>("qt_key");
+        QTest::addColumn<int>("pushed");
+        QTest::newRow("arrow") << int(Qt::Key_Down) << int(HK_DOWN);
+        QTest::newRow("single press key") << int(Qt::Key_Return) << int(HK_ENTER);
+    }
+    void keyboard_auto_repeat_pushes_the_plain_key() {
+        QFETCH(int, qt_key);
+        QFETCH(int, pushed);
+        key(QEvent::KeyPress, qt_key, Qt::NoModifier, QString());
+        for (int i = 0; i < 10; ++i) {
+            // The window system's repeats come as release and press pairs marked auto-repeat.
+            key(QEvent::KeyRelease, qt_key, Qt::NoModifier, QString(), true);
+            QCOMPARE(key_held(), 1);
+            key(QEvent::KeyPress, qt_key, Qt::NoModifier, QString(), true);
+        }
+        key(QEvent::KeyRelease, qt_key, Qt::NoModifier, QString());
+        QCOMPARE(pushes_.values(), std::vector<int32_t>(11, pushed));
+        QCOMPARE(key_held(), 0);
+    }
+
+    void playback_ignores_clicks_and_keys_but_not_the_menu() {
+        // One record far in the future: the player pushes nothing during the test.
+        write_movie(QByteArray("\x17\xA0\x86\x01\x00", 5));
+        panel_->action(CMD_MOVIE_PLAY)->trigger();
+        QCOMPARE(movie_state(), int(MOVIE_PLAYING));
+        QVERIFY(panel_->action(CMD_MOVIE_PLAY)->isChecked());
+
+        QTest::mouseClick(panel_->key_button(HK_ENTER), Qt::LeftButton);
+        QTest::mousePress(panel_->key_button(HK_DOWN), Qt::LeftButton);
+        QTest::qWait(700);
+        QTest::mouseRelease(panel_->key_button(HK_DOWN), Qt::LeftButton);
+        key(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s");
+        key(QEvent::KeyRelease, Qt::Key_S, Qt::NoModifier, "s");
+        key(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier, QString());
+        QVERIFY(pushes_.list.empty());
+        QCOMPARE(key_held(), 0);
+
+        panel_->action(CMD_DISPLAY)->trigger();
+        QVERIFY(panel_->display_window());
+        panel_->action(CMD_MOVIE_RECORD)->trigger();  // no recording while playing
+        QCOMPARE(movie_state(), int(MOVIE_PLAYING));
+        QVERIFY(!panel_->action(CMD_MOVIE_RECORD)->isChecked());
+
+        panel_->action(CMD_MOVIE_PLAY)->trigger();
+        QCOMPARE(movie_state(), int(MOVIE_IDLE));
+        QVERIFY(!panel_->action(CMD_MOVIE_PLAY)->isChecked());
+        QTest::mouseClick(panel_->key_button(HK_ENTER), Qt::LeftButton);
+        QCOMPARE(pushes_.values(), std::vector<int32_t>{HK_ENTER});
+    }
+
+    void playback_pushes_the_recorded_keys() {
+        // Key 23 at movie tick 2 (100 ms): pushed by the timer-driven player.
+        write_movie(QByteArray("\x17\x02\x00\x00\x00", 5));
+        panel_->action(CMD_MOVIE_PLAY)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!pushes_.list.empty(), 5000);
+        QCOMPARE(pushes_.list.front().value, HK_ENTER);
+    }
+
+    void play_without_a_movie_says_so() {
+        BoxSeen seen;
+        answer_next_box(&seen, QMessageBox::Ok);
+        panel_->action(CMD_MOVIE_PLAY)->trigger();
+        QVERIFY(seen.seen);
+        QCOMPARE(seen.text, QStringLiteral("Movie not found."));
+        QCOMPARE(seen.caption, QStringLiteral("Warning"));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(movie_state(), int(MOVIE_IDLE));
+        QVERIFY(!panel_->action(CMD_MOVIE_PLAY)->isChecked());
+    }
+
+    void record_asks_before_replacing_a_movie_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void record_asks_before_replacing_a_movie() {
+        QFETCH(bool, yes);
+        write_movie(QByteArray("\x00\x28\x00\x00\x00", 5));
+        BoxSeen seen;
+        answer_next_box(&seen, yes ? QMessageBox::Yes : QMessageBox::No);
+        panel_->action(CMD_MOVIE_RECORD)->trigger();
+        QVERIFY(seen.seen);
+        QCOMPARE(seen.text, QStringLiteral("Delete existing movie?"));
+        QCOMPARE(seen.caption, QStringLiteral("Warning"));
+        QCOMPARE(seen.icon, QMessageBox::Warning);
+        QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(QFile::exists(movie_path()), !yes);
+        QCOMPARE(movie_state(), yes ? int(MOVIE_RECORDING) : int(MOVIE_IDLE));
+        QCOMPARE(panel_->action(CMD_MOVIE_RECORD)->isChecked(), yes);
+        if (!yes) return;
+        QTest::mouseClick(panel_->key_button(HK_ESC), Qt::LeftButton);
+        panel_->action(CMD_MOVIE_RECORD)->trigger();
+        QCOMPARE(movie_state(), int(MOVIE_IDLE));
+        QVERIFY(!panel_->action(CMD_MOVIE_RECORD)->isChecked());
+        QFile f(movie_path());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().size(), 5);  // the ESC click
+    }
+
+    void lcd_shows_the_mirror_and_is_black_while_dark() {
+        draw_test_pattern();
+        lcd_show_page(-1);
+        QImage dark = panel_->lcd()->grab().toImage();
+        QCOMPARE(dark.size(), QSize(322, 242));
+        QCOMPARE(dark.pixel(15, 25), qRgb(0, 0, 0));
+        QCOMPARE(dark.pixel(161, 121), qRgb(0, 0, 0));
+
+        lcd_show_page(0);
+        QImage lit = panel_->lcd()->grab().toImage();
+        QCOMPARE(lit.pixel(0, 0), qRgb(0, 0, 0));             // border
+        QCOMPARE(lit.pixel(321, 241), qRgb(0, 0, 0));
+        QCOMPARE(lit.pixel(1, 1), qRgb(255, 255, 179));       // LCD (0, 0)
+        QCOMPARE(lit.pixel(11, 21), qRgb(255, 0, 0));         // LCD (10, 20)
+        QCOMPARE(lit.pixel(30, 40), qRgb(255, 0, 0));         // LCD (29, 39)
+        QCOMPARE(lit.pixel(31, 41), qRgb(255, 255, 179));
+        QCOMPARE(lit.pixel(320, 240), qRgb(255, 0, 0));       // LCD (319, 239)
+    }
+
+    void enlarged_display_doubles_every_pixel_and_toggles() {
+        draw_test_pattern();
+        panel_->action(CMD_DISPLAY)->trigger();
+        DisplayWindow* d = panel_->display_window();
+        QVERIFY(d);
+        QCOMPARE(d->windowTitle(), QStringLiteral("Demo Display"));
+        QCOMPARE(d->size(), QSize(640, 480));
+        QPoint origin = panel_->screen()->availableGeometry().topLeft();
+        QCOMPARE(panel_->pos(), origin + QPoint(220, 180));
+        QImage img = d->grab().toImage();
+        QCOMPARE(img.pixel(19, 39), qRgb(255, 255, 179));
+        QCOMPARE(img.pixel(20, 40), qRgb(255, 0, 0));   // LCD (10, 20) covers 20..21, 40..41
+        QCOMPARE(img.pixel(59, 79), qRgb(255, 0, 0));   // LCD (29, 39)
+        QCOMPARE(img.pixel(60, 80), qRgb(255, 255, 179));
+        QCOMPARE(img.pixel(639, 479), qRgb(255, 0, 0));
+
+        panel_->action(CMD_DISPLAY)->trigger();
+        QVERIFY(!panel_->display_window());
+        panel_->action(CMD_DISPLAY)->trigger();
+        QVERIFY(panel_->display_window());
+        panel_->display_window()->close();  // closing it forgets it
+        QVERIFY(!panel_->display_window());
+        panel_->action(CMD_DISPLAY)->trigger();
+        QVERIFY(panel_->display_window());
+    }
+
+    void copy_puts_the_display_with_its_border_on_the_clipboard() {
+        open_panel(true);
+        draw_test_pattern();
+        QGuiApplication::clipboard()->clear();
+        panel_->action(CMD_COPY)->trigger();
+        QImage img = QGuiApplication::clipboard()->image();
+        QCOMPARE(img.size(), QSize(322, 242));
+        QCOMPARE(img.pixel(0, 0), qRgb(0, 0, 0));
+        QCOMPARE(img.pixel(11, 21), qRgb(255, 0, 0));
+        QCOMPARE(img.pixel(1, 1), qRgb(255, 255, 179));
+
+        // The PRINT SCREEN key copies without "-d" too; a dark display copies black.
+        open_panel(false);
+        lcd_show_page(-1);
+        QGuiApplication::clipboard()->clear();
+        lcd_copy_to_clipboard();
+        img = QGuiApplication::clipboard()->image();
+        QCOMPARE(img.size(), QSize(322, 242));
+        QCOMPARE(img.pixel(11, 21), qRgb(0, 0, 0));
+    }
+
+    void lamps_follow_the_hardware_layer() {
+        auto centre = [this](int i) { return panel_->lamp(i)->grab().toImage().pixel(6, 3); };
+        QCOMPARE(centre(0), qRgb(0, 0, 0));
+        set_lamp(LAMP_MEAS, 1);
+        QCOMPARE(centre(0), qRgb(0, 255, 0));
+        QCOMPARE(centre(1), qRgb(0, 0, 0));
+        set_lamps(LAMP_MASK_BOTH, 1);
+        QCOMPARE(centre(1), qRgb(0, 255, 0));
+        set_lamp(LAMP_MEAS, 0);
+        QCOMPARE(centre(0), qRgb(0, 0, 0));
+    }
+
+    void key_without_pictures_is_white_or_black_and_still_works() {
+        KeyButtonWidget* f3 = panel_->key_button(HK_F3);
+        f3->set_pictures(QPixmap(), QPixmap());
+        QCOMPARE(f3->grab().toImage().pixel(18, 18), qRgb(255, 255, 255));
+        QTest::mousePress(f3, Qt::LeftButton);
+        QCOMPARE(f3->grab().toImage().pixel(18, 18), qRgb(0, 0, 0));
+        QTest::mouseRelease(f3, Qt::LeftButton);
+        QCOMPARE(pushes_.values(), std::vector<int32_t>{HK_F3});
+    }
+
+    void key_pictures_show_the_pressed_look() {
+        KeyButtonWidget* esc = panel_->key_button(HK_ESC);
+        QImage up = esc->grab().toImage();
+        QTest::mousePress(esc, Qt::LeftButton);
+        QImage down = esc->grab().toImage();
+        QTest::mouseRelease(esc, Qt::LeftButton);
+        QVERIFY(up != down);
+        QCOMPARE(esc->grab().toImage(), up);
+    }
+
+    void pump_dispatches_timers_and_delays() {
+        const uint32_t ticks0 = tick_counter();
+        QElapsedTimer t;
+        t.start();
+        delay(150);
+        QVERIFY2(t.elapsed() >= 149, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(tick_counter() > ticks0);  // timer 2 ran inside the delay
+    }
+
+    void closing_the_window_ends_the_run() {
+        panel_->action(CMD_EXIT)->trigger();
+        QVERIFY(panel_->closed());
+        QVERIFY(!panel_->isVisible());
+        QVERIFY_THROWS_EXCEPTION(HostShutdown, panel_->wait_and_dispatch());
+    }
+};
+
+QTEST_MAIN(FrontPanelTest)
+#include "test_front_panel.moc"
