@@ -34,7 +34,107 @@ SOURCE_SYMBOLS = {28: 0xBB, 29: 0xAB, 128: 0xB5, 129: 0x3B4, 130: 0x3A9, 131: 0x
 
 # Hand-drawn glyphs that replace the automatic fit: (font, set, code) -> rows.
 # '#' ink, '.' blank; rows are the whole cell, top to bottom.
-OVERRIDES = {}
+OVERRIDES = {
+    (0, "base", ord("#")): """
+        .....
+        .#.#.
+        ####.
+        .#.#.
+        ####.
+        .#.#.
+        .....
+        .....
+        .....""",
+    (0, "base", ord("%")): """
+        ......
+        ##..#.
+        ##.#..
+        ..#...
+        .#.##.
+        #..##.
+        ......
+        ......
+        ......""",
+    (1, "base", ord("I")): """
+        ...
+        #..
+        #..
+        #..
+        #..
+        #..
+        #..
+        #..
+        ...
+        ...""",
+    (1, "base", ord("~")): """
+        .....
+        .....
+        .....
+        .##.#
+        #..#.
+        .....
+        .....
+        .....
+        .....
+        .....""",
+    (1, "base", 0xD7): """
+        ....
+        ....
+        ....
+        ....
+        #.#.
+        .#..
+        #.#.
+        ....
+        ....
+        ....""",
+    (1, "base", 0xCC): """
+        #.
+        ..
+        #.
+        #.
+        #.
+        #.
+        #.
+        #.
+        ..
+        ..""",
+    (1, "base", 0xCD): """
+        #.
+        ..
+        #.
+        #.
+        #.
+        #.
+        #.
+        #.
+        ..
+        ..""",
+    (2, "base", ord("m")): """
+        .........
+        .........
+        .........
+        ###.##...
+        #..#..#..
+        #..#..#..
+        #..#..#..
+        #..#..#..
+        #..#..#..
+        .........
+        .........""",
+    (2, "base", ord("w")): """
+        .........
+        .........
+        .........
+        #.....#..
+        #.....#..
+        #..#..#..
+        #..#..#..
+        #..#..#..
+        .##.##...
+        .........
+        .........""",
+}
 
 
 class Cell:
@@ -115,22 +215,30 @@ def narrow(cols):
     return cols[:best] + cols[best + 1:]
 
 
-def widen(cols):
-    """Doubles one interior column that only crosses horizontal strokes (the
+def widen(cols, spare):
+    """Doubles an interior column that only crosses horizontal strokes (the
     bar of an H, the top and bottom of an O), the one nearest the middle, so
-    that stems and diagonals keep their shape. Answers None when there is none."""
-    mid = (len(cols) - 1) / 2
-    best, best_cost = None, None
-    for i in range(1, len(cols) - 1):
-        flat = all(not v or (cols[i - 1][y] and cols[i + 1][y]) for y, v in enumerate(cols[i]))
-        if not flat:
+    that stems and diagonals keep their shape. Its mirror column is doubled
+    too when it is also flat, to keep the glyph symmetric (the gaps of a Ш);
+    answers None when there is no such column or not enough room."""
+    n = len(cols)
+    flat = [0 < i < n - 1 and all(not v or (cols[i - 1][y] and cols[i + 1][y]) for y, v in enumerate(cols[i]))
+            for i in range(n)]
+    for i in sorted(range(n), key=lambda i: abs(i - (n - 1) / 2)):
+        if not flat[i]:
             continue
-        cost = abs(i - mid)
-        if best_cost is None or cost < best_cost:
-            best, best_cost = i, cost
-    if best is None:
-        return None
-    return cols[:best + 1] + [list(cols[best])] + cols[best + 1:]
+        j = n - 1 - i
+        both = j != i and flat[j]
+        if both and spare < 2:
+            continue
+        twice = {i, j} if both else {i}
+        out = []
+        for k, col in enumerate(cols):
+            out.append(col)
+            if k in twice:
+                out.append(list(col))
+        return out
+    return None
 
 
 def squeeze_rows(rows, shift, height):
@@ -169,7 +277,7 @@ def fit(src, spec, advance, gap=True, widen_ok=False):
         cols = narrow(cols)
     if widen_ok and spec["widen"]:
         while room - len(cols) >= 2 and len(cols) >= 3:
-            wider = widen(cols)
+            wider = widen(cols, room - len(cols))
             if wider is None:
                 break
             cols = wider

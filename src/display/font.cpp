@@ -65,16 +65,18 @@ int draw_char(uint8_t code) {
 void draw_string(const char* text) {
     if (!text) return;
     const int32_t x0 = g_scr.cursor_x;
+    int32_t end = x0;  // the cursor after the last drawn cell (a cut parks it at 320)
     int drawn = 0;
     // Every width is at least 1, so once a character is cut at an edge every
     // later one is cut too: the drawn bytes are a prefix of the text.
     for (const char* p = text; *p; ++p) {
         if (draw_char(uint8_t(*p)) == 0) break;
+        end = g_scr.cursor_x;
         ++drawn;
     }
     if (drawn > 0)
-        readback_record(x0, g_scr.cursor_y, g_scr.cursor_x - x0, font_height(), current_font(), g_scr.fg, g_scr.bg,
-                        text, drawn, language_slot() == LANG_RU);
+        readback_record(x0, g_scr.cursor_y, end - x0, font_height(), current_font(), g_scr.fg, g_scr.bg, text, drawn,
+                        language_slot() == LANG_RU);
 }
 
 int string_width(const char* text) {
