@@ -1,0 +1,60 @@
+// The routines of the parameter table's actions, by the action's text id.
+#include "display/draw.h"
+#include "host/keyring.h"
+#include "params/params.h"
+
+namespace vx {
+
+namespace {
+
+// APPLY, SAVE and OK answer 4097 (close the list as an apply), CANCEL 1.
+int32_t return_argument(int32_t arg, int32_t, int32_t) { return arg; }
+
+int32_t nothing(int32_t, int32_t, int32_t) { return 0; }
+
+// LOAD FACTORY DEFAULTS: every parameter to its default, then boot again.
+int32_t factory_defaults(int32_t, int32_t, int32_t) {
+    clear_screen();
+    set_cursor(160, 9);
+    draw_text_centred(DEFAULTSETTINGSTXT);
+    param_load(1);
+    delay(1000);
+    request_restart();
+    return 0;
+}
+
+int32_t reset_dial_parameters(int32_t, int32_t, int32_t) {
+    param_set_value(HIGHGROUPLEVELTXT, uint32_t(-60));
+    param_set_value(LOWGROUPLEVELTXT, uint32_t(-80));
+    param_set_value(MAKETIMETXT, 40);
+    param_set_value(BREAKTIMETXT, 60);
+    return 0;
+}
+
+struct ActionBinding {
+    uint32_t id;
+    ParamRoutine routine;
+};
+
+// Actions without an entry have no routine yet.
+const ActionBinding ACTIONS[] = {
+    {APPLYTXT, return_argument},
+    {SAVETXT, return_argument},
+    {CANCELTXT, return_argument},
+    {OKTXT, return_argument},
+    {PCCONTROLTXT, nothing},
+    {DEFAULTSETTINGSTXT, factory_defaults},
+    {UPGRADETXT, nothing},
+    {DIALPARAMRESETTXT, reset_dial_parameters},
+    {0, nullptr},
+};
+
+}  // namespace
+
+ParamRoutine param_action_routine(uint32_t id) {
+    for (const ActionBinding* a = ACTIONS; a->id != 0; ++a)
+        if (a->id == id) return a->routine;
+    return nullptr;
+}
+
+}  // namespace vx

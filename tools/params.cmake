@@ -1,0 +1,11 @@
+# The parameter table's defaults, lists and key table from data/params.
+set(VX_PARAMS_DIR ${CMAKE_SOURCE_DIR}/data/params)
+add_custom_command(
+  OUTPUT ${VORNAX_GEN_DIR}/param_defaults.cpp
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_params.py ${VX_PARAMS_DIR}
+          ${VORNAX_GEN_DIR}/param_defaults.cpp
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_params.py ${VX_PARAMS_DIR}/params.txt
+          ${VX_PARAMS_DIR}/lists.txt ${VX_PARAMS_DIR}/option_keys.txt
+  COMMENT "Generating the parameter table"
+  VERBATIM)
+list(APPEND VORNAX_GENERATED_SOURCES ${VORNAX_GEN_DIR}/param_defaults.cpp)
