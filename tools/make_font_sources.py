@@ -110,6 +110,85 @@ OVERRIDES = {
         #.
         ..
         ..""",
+    (3, "base", 28): """
+        ......
+        ......
+        ......
+        ......
+        ......
+        ......
+        #.#...
+        .#.#..
+        ..#.#.
+        .#.#..
+        #.#...
+        ......
+        ......
+        ......
+        ......
+        ......""",
+    (3, "base", 29): """
+        ......
+        ......
+        ......
+        ......
+        ......
+        ......
+        ..#.#.
+        .#.#..
+        #.#...
+        .#.#..
+        ..#.#.
+        ......
+        ......
+        ......
+        ......
+        ......""",
+    (3, "base", 206): """
+        ....
+        .#..
+        #.#.
+        ....
+        ....
+        ###.
+        .##.
+        .##.
+        .##.
+        .##.
+        .##.
+        .##.
+        ###.
+        ....
+        ....
+        ....""",
+    (3, "base", 238): """
+        ....
+        ....
+        .#..
+        #.#.
+        ....
+        ....
+        ###.
+        .##.
+        .##.
+        .##.
+        .##.
+        .##.
+        ###.
+        ....
+        ....
+        ....""",
+    (1, "base", 0xCA): """
+        .#...
+        #.#..
+        ####.
+        #....
+        ###..
+        #....
+        #....
+        ####.
+        .....
+        .....""",
     (2, "base", ord("m")): """
         .........
         .........
@@ -135,6 +214,22 @@ OVERRIDES = {
         .........
         .........""",
 }
+
+
+# Letters whose circumflex does not survive the narrowing to their advance:
+# the two accent rows are drawn again, centred over the letter.
+CIRCUMFLEX_REDRAW = {(1, c) for c in (0xC2, 0xD4, 0xDB, 0xE2, 0xEA, 0xEE, 0xF4, 0xFB)}
+
+
+def redraw_circumflex(g, advance):
+    room = advance - 1
+    top = 0 if g.px[0] != [0] * g.w or g.px[1] != [0] * g.w else 1
+    for y in (top, top + 1):
+        g.px[y] = [0] * g.w
+    x0 = (room - 3) // 2
+    g.set(x0 + 1, top)
+    g.set(x0, top + 1)
+    g.set(x0 + 2, top + 1)
 
 
 class Cell:
@@ -201,17 +296,32 @@ def from_columns(cols, height):
 
 
 def narrow(cols):
-    """Removes one interior column, the one whose loss changes least."""
-    best, best_cost = None, None
-    mid = (len(cols) - 1) / 2
-    for i in range(len(cols)):
-        near = [cols[j] for j in (i - 1, i + 1) if 0 <= j < len(cols)]
-        lost = sum(1 for y, v in enumerate(cols[i]) if v and not any(n[y] for n in near))
-        same = 0 if cols[i] in near else 1
-        edge = 1 if i in (0, len(cols) - 1) else 0
-        cost = (lost * 4 + same, edge, abs(i - mid))
-        if best_cost is None or cost < best_cost:
-            best, best_cost = i, cost
+    """Removes the column whose loss changes the shape least: one that only
+    shortens bars or gaps, not one that thins a stem, merges two strokes or
+    drops a lone pixel."""
+    n = len(cols)
+    height = len(cols[0])
+    mid = (n - 1) / 2
+
+    def penalty(i):
+        total = 0
+        for y in range(height):
+            row = [cols[x][y] for x in range(n)]
+            v = row[i]
+            a = i
+            while a > 0 and row[a - 1] == v:
+                a -= 1
+            b = i
+            while b < n - 1 and row[b + 1] == v:
+                b += 1
+            length = b - a + 1
+            if v:
+                total += 4 if length == 1 else 2 if length == 2 else 0
+            elif length == 1 and 0 < a and b < n - 1:
+                total += 3
+        return total
+
+    best = min(range(n), key=lambda i: (penalty(i), i in (0, n - 1), abs(i - mid)))
     return cols[:best] + cols[best + 1:]
 
 
@@ -495,6 +605,8 @@ def build(src_dir, out_dir):
                         if span and narrower and span[1] - span[0] + 1 > adv - 1:
                             cell = narrower
                         g = fit(cell, spec, adv, gap=adv > 1, widen_ok=letter)
+                        if (n, code) in CIRCUMFLEX_REDRAW:
+                            redraw_circumflex(g, adv)
                 glyphs[code] = g.px
             name = f"font{n}" if which == "base" else f"font{n}-cyrillic"
             write_bdf(os.path.join(out_dir, name + ".bdf"), name, n, which, spec["height"],
