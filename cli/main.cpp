@@ -18,6 +18,7 @@
 #include "host/movie.h"
 #include "display/draw.h"
 #include "display/picture.h"
+#include "text/text_listing.h"
 
 using namespace vx;
 
@@ -37,6 +38,7 @@ static const char* const USAGE =
     "      --settle MS      virtual time after the last token before output (default 1000)\n"
     "      --monkey N --seed S   press N random keys after the script, then POWER; exit 1 when\n"
     "                       the firmware is not off within 10 s\n"
+    "      --list-texts LANG   print every text (ID<TAB>NAME<TAB>TEXT, UTF-8) in en, ru, de or it\n"
     "  -h, --help; --version\n"
     "Tokens: POWER F1 F2 F3 F4 F5 F6 LIGHT PRINT HELP 1 2 3 4 5 6 7 8 9 SMOOTH UP 0 MARKER LEFT\n"
     "        ENTER RIGHT ESC DOWN START (click, then 150 ms); KEY:MS (hold); wait=MS\n";
@@ -122,6 +124,11 @@ int main(int argc, char** argv) {
         const char* v = nullptr;
         if (a == "-h" || a == "--help") {
             std::fputs(USAGE, stdout);
+            return 0;
+        } else if (a == "--list-texts") {
+            int slot = value(&v) ? language_slot_of_code(v) : -1;
+            if (slot < 0) return usage_error("--list-texts takes en, ru, de or it");
+            std::fputs(text_listing(slot).c_str(), stdout);
             return 0;
         } else if (a == "--version") {
             std::puts("vornax-cli 3.22");

@@ -90,6 +90,8 @@ class TextError(Exception):
 def unescape(s, escapes, allow_octal):
     """Resolves backslash escapes. Control escapes give control characters,
     \\xHH (one or two hex digits) and octal give raw bytes (RAW_BASE + byte)."""
+    if "\\" not in s:
+        return s
     out = []
     i = 0
     while i < len(s):
@@ -135,6 +137,8 @@ def fold_latin(c):
 def encode(text, lang):
     """Screen bytes of an unescaped text: Latin-1 for en/de/it, code page 1251
     for ru. Raises TextError for a character the fonts cannot show."""
+    if text.isascii():
+        return text.encode("ascii")
     out = bytearray()
     for c in text:
         cp = ord(c)
