@@ -85,12 +85,52 @@ QImage display_image() {
 
 // ---------------------------------------------------------------- key button
 
+namespace {
+
+const char* const KEY_NAME[KEY_COUNT] = {
+    "Power", "F1", "F2", "F3", "F4", "F5", "F6", "Backlight", "Print screen", "Help", "1", "2 ABC", "3 DEF",
+    "4 GHI", "5 JKL", "6 MNO", "7 PQRS", "8 TUV", "9 WXYZ", "Smooth", "Up", "Marker", "Left", "Enter",
+    "Right", "Esc", "Down", "Start/Stop",
+};
+
+QString vkey_name(int vk) {
+    switch (vk) {
+        case VK_BACK: return QStringLiteral("Backspace");
+        case VK_RETURN: return QStringLiteral("Enter");
+        case VK_ESCAPE: return QStringLiteral("Esc");
+        case VK_LEFT: return QStringLiteral("Left");
+        case VK_UP: return QStringLiteral("Up");
+        case VK_RIGHT: return QStringLiteral("Right");
+        case VK_DOWN: return QStringLiteral("Down");
+        case VK_L: return QStringLiteral("L");
+        default:
+            if (vk >= VK_F1 && vk <= VK_F12) return QStringLiteral("F%1").arg(vk - VK_F1 + 1);
+            return QString();
+    }
+}
+
+// The key's name and the computer keys that press it.
+QString key_tool_tip(int key) {
+    const KeypadRecord& r = KEYPAD[key];
+    QStringList keys;
+    for (int vk : {r.vkey1, r.vkey2})
+        if (vk) keys << vkey_name(vk);
+    for (int ch : {r.char1, r.char2})
+        if (ch) keys << QString(QChar(ch));
+    QString tip = QString::fromLatin1(KEY_NAME[key]);
+    if (!keys.isEmpty()) tip += QStringLiteral("  (") + keys.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return tip;
+}
+
+}  // namespace
+
 KeyButtonWidget::KeyButtonWidget(int key, QWidget* parent) : QWidget(parent), key_(key) {
     const KeypadRecord& r = KEYPAD[key];
     setGeometry(r.left, r.top, r.width, r.height);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
-    setAccessibleName(QString::fromLatin1(KEY_TOKEN[key]));
+    setAccessibleName(QString::fromLatin1(KEY_NAME[key]));
+    setToolTip(key_tool_tip(key));
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &KeyButtonWidget::repeat);
 }

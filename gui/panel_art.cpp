@@ -31,6 +31,13 @@ QFont legend_font(qreal px, bool condensed = false) {
     return f;
 }
 
+// The words over the split keys: as large as fits inside the outline.
+QFont small_caps_font() {
+    QFont f = legend_font(7, true);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
+    return f;
+}
+
 QPixmap blank(int w, int h, qreal dpr) {
     QPixmap pm(int(std::lround(w * dpr)), int(std::lround(h * dpr)));
     pm.setDevicePixelRatio(dpr);
@@ -127,7 +134,7 @@ void draw_legend(QPainter& p, int key, const QColor& ink) {
             break;
         case HK_HELP: text_in(p, full, QStringLiteral("?"), legend_font(19)); break;
         case HK_SMOOTH:
-            text_in(p, upper, QStringLiteral("SMOOTH"), legend_font(7.5, true));
+            text_in(p, upper, QStringLiteral("SMOOTH"), small_caps_font());
             text_in(p, lower.adjusted(0, 3, 0, 3), QStringLiteral("*"), legend_font(16));
             break;
         case HK_UP:
@@ -136,7 +143,7 @@ void draw_legend(QPainter& p, int key, const QColor& ink) {
             space_sign(p, QRectF(19.5, 24.5, 9, 4.5), ink);
             break;
         case HK_MARKER:
-            text_in(p, upper, QStringLiteral("MARKER"), legend_font(7.5, true));
+            text_in(p, upper, QStringLiteral("MARKER"), small_caps_font());
             text_in(p, QRectF(5, 19, 13, 13), QStringLiteral("-"), legend_font(12));
             text_in(p, QRectF(18, 19, 13, 13), QStringLiteral("#"), legend_font(11));
             break;
