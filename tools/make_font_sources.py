@@ -605,7 +605,7 @@ def build(src_dir, out_dir):
                         if span and narrower and span[1] - span[0] + 1 > adv - 1:
                             cell = narrower
                         g = fit(cell, spec, adv, gap=adv > 1, widen_ok=letter)
-                        if (n, code) in CIRCUMFLEX_REDRAW:
+                        if which == "base" and (n, code) in CIRCUMFLEX_REDRAW:
                             redraw_circumflex(g, adv)
                 glyphs[code] = g.px
             name = f"font{n}" if which == "base" else f"font{n}-cyrillic"
