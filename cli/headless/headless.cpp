@@ -113,15 +113,30 @@ void HeadlessHost::wait_and_dispatch() {
         if (stop_requested_) throw HostShutdown{};
         if (injected_) {
             injected_ = false;
+            paint_pending_ = last_was_paint_ = false;
+            return;
+        }
+        // A repaint queues a paint message, so the wait after drawing returns
+        // at once, as with a window system; twice in a row it does not, so
+        // that a loop that draws and polls the ticks still sees time pass.
+        if (paint_pending_ && !last_was_paint_) {
+            paint_pending_ = false;
+            last_was_paint_ = true;
             return;
         }
         uint64_t t = next_event();
         if (t <= horizon_) {
+            paint_pending_ = last_was_paint_ = false;
             dispatch_at(t);
             return;
         }
         park();
     }
+}
+
+void HeadlessHost::repaint_display() {
+    ++repaints_;
+    paint_pending_ = true;
 }
 
 bool HeadlessHost::start_delay_timer(int ms) {

@@ -66,7 +66,7 @@ public:
     void wait_and_dispatch() override;
     bool start_delay_timer(int ms) override;
     void stop_delay_timer() override;
-    void repaint_display() override { ++repaints_; }
+    void repaint_display() override;
     void lamp_changed(int, int) override {}
     void copy_display_to_clipboard() override;
     void message_box(const char* text, const char* caption, Box kind) override;
@@ -97,6 +97,8 @@ private:
     int button_key_ = -1;
     KeyButton button_;
     bool injected_ = false;
+    bool paint_pending_ = false;  // a repaint queues a paint message
+    bool last_was_paint_ = false;
     uint64_t repaints_ = 0;
 
     std::thread thread_;
