@@ -8,13 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "display/draw.h"
-#include "display/font.h"
 #include "display/picture.h"
-#include "host/lcd.h"
-#include "host/readback.h"
-#include "text/language.h"
 #include "text/markup.h"
+#include "text_screen.h"
 
 using namespace vx;
 
@@ -22,31 +18,14 @@ namespace {
 
 constexpr int UNTOUCHED = 7;
 
-class Markup : public ::testing::Test {
+class Markup : public TextScreen {
 protected:
-    int32_t language = LANGUAGE_FIRST_ID;
-
-    void SetUp() override {
-        lcd_reset();
-        screen_reset();
-        readback_reset();
-        set_language_ref(&language);
-        lcd_fill_rect(0, 0, LCD_W - 1, LCD_H - 1, UNTOUCHED, 0);
-        normal_colours();
-        select_font(2);
-    }
+    Markup() { fill = UNTOUCHED; }
     void TearDown() override {
-        set_language_ref(nullptr);
+        TextScreen::TearDown();
         set_auto_test_time_source(nullptr);
     }
 
-    // "text@x,y" for every visible run, top to bottom.
-    static std::string runs() {
-        std::string s;
-        for (const TextRun& r : readback_visible())
-            s += r.text + "@" + std::to_string(r.x) + "," + std::to_string(r.y) + " ";
-        return s;
-    }
     static std::vector<int> screen() {
         std::vector<int> px;
         for (int y = 0; y < SCREEN_H; ++y)

@@ -13,14 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "display/draw.h"
 #include "display/font.h"
-#include "host/lcd.h"
-#include "host/readback.h"
-#include "text/language.h"
 #include "text/text_listing.h"
 #include "text/text_store.h"
 #include "text/texts.h"
+#include "text_screen.h"
 #include "texts_tool_paths.h"
 
 using namespace vx;
@@ -28,29 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Texts : public ::testing::Test {
-protected:
-    int32_t language = LANGUAGE_FIRST_ID;
-
-    void SetUp() override {
-        lcd_reset();
-        screen_reset();
-        readback_reset();
-        set_language_ref(&language);
-        lcd_fill_rect(0, 0, LCD_W - 1, LCD_H - 1, 0, 0);
-        normal_colours();
-        select_font(2);
-    }
-    void TearDown() override { set_language_ref(nullptr); }
-
-    void slot(int s) { language = LANGUAGE_FIRST_ID + s; }
-
-    static std::string visible_text() {
-        std::string s;
-        for (const TextRun& r : readback_visible()) s += r.text + "|";
-        return s;
-    }
-};
+using Texts = TextScreen;
 
 TEST_F(Texts, CopyFollowsTheEvenStorageRule) {
     struct Case {
@@ -146,7 +121,7 @@ TEST_F(Texts, TranslationsReachDrawText) {
         slot(c.slot);
         set_cursor(10, 50);
         draw_text(MAINMENUTXT);
-        EXPECT_EQ(visible_text(), std::string(c.shown) + "|") << c.slot;
+        EXPECT_EQ(runs(), std::string(c.shown) + "@10,50 ") << c.slot;
         set_cursor(10, 70);
         EXPECT_EQ(text_width(MAINMENUTXT), string_width(text_ptr(MAINMENUTXT)));
     }

@@ -84,29 +84,18 @@ void append_text(char* buffer, int size, TextId id) {
     copy_text(buffer + used, size - int(used), id);
 }
 
-void draw_text(TextId id) {
+// Runs a string operation on the text copied into a 128-byte buffer.
+template <class Op>
+static auto through_buffer(TextId id, Op op) {
     char buffer[TEXT_BUFFER];
     copy_text(buffer, TEXT_BUFFER, id);
-    draw_string(buffer);
+    return op(buffer);
 }
 
-void draw_text_right(TextId id) {
-    char buffer[TEXT_BUFFER];
-    copy_text(buffer, TEXT_BUFFER, id);
-    draw_string_right(buffer);
-}
-
-void draw_text_centred(TextId id) {
-    char buffer[TEXT_BUFFER];
-    copy_text(buffer, TEXT_BUFFER, id);
-    draw_string_centred(buffer);
-}
-
-int text_width(TextId id) {
-    char buffer[TEXT_BUFFER];
-    copy_text(buffer, TEXT_BUFFER, id);
-    return string_width(buffer);
-}
+void draw_text(TextId id) { through_buffer(id, draw_string); }
+void draw_text_right(TextId id) { through_buffer(id, draw_string_right); }
+void draw_text_centred(TextId id) { through_buffer(id, draw_string_centred); }
+int text_width(TextId id) { return through_buffer(id, string_width); }
 
 // Names too long for narrow fields and their short forms, ended by 0.
 static const TextId SHORT_FORMS[][2] = {
