@@ -2,6 +2,7 @@
 #include "display/draw.h"
 #include "host/keyring.h"
 #include "params/params.h"
+#include "params/setups.h"
 
 namespace vx {
 
@@ -11,6 +12,11 @@ namespace {
 int32_t return_argument(int32_t arg, int32_t, int32_t) { return arg; }
 
 int32_t nothing(int32_t, int32_t, int32_t) { return 0; }
+
+int32_t save_setup_button(int32_t, int32_t, int32_t) {
+    save_setup(SAVE_ASK);
+    return 0;
+}
 
 // LOAD FACTORY DEFAULTS: every parameter to its default, then boot again.
 int32_t factory_defaults(int32_t, int32_t, int32_t) {
@@ -38,6 +44,7 @@ struct ActionBinding {
 
 // Actions without an entry have no routine yet.
 const ActionBinding ACTIONS[] = {
+    {SAVESETUPBUTTTXT, save_setup_button},
     {APPLYTXT, return_argument},
     {SAVETXT, return_argument},
     {CANCELTXT, return_argument},

@@ -4,6 +4,7 @@
 
 #include "display/draw.h"
 #include "display/font.h"
+#include "display/keys.h"
 #include "host/keyring.h"
 #include "text/language.h"
 #include "text/markup.h"
@@ -247,6 +248,7 @@ void locate_named() {
     // The language and timeout readers see the values themselves.
     auto ref = [](const ParamRecord* r) { return r ? reinterpret_cast<const int32_t*>(&r->value) : nullptr; };
     set_language_ref(ref(g_named.language));
+    set_timeout_refs(ref(g_named.power_off_time), ref(g_named.light_off_time));
 }
 
 }  // namespace
