@@ -108,6 +108,8 @@ TEST_F(Texts, BanksAreChosenAtTheirEdges) {
         EXPECT_STREQ(buffer, "") << id;
     }
     EXPECT_STREQ(text_ptr(MAINMENUTXT), "MAIN MENU");
+    EXPECT_STREQ(text_ptr_in(MAINMENUTXT, 4), "");
+    EXPECT_STREQ(text_ptr_in(MAINMENUTXT, -1), "");
     EXPECT_STREQ(text_ptr(SELOSSTXT), "SINGLE-ENDED LOSS");
 }
 
@@ -115,7 +117,8 @@ TEST_F(Texts, TranslationsReachDrawText) {
     struct Case {
         int slot;
         const char* shown;  // UTF-8 as read back
-    } cases[] = {{LANG_EN, "MAIN MENU"}, {LANG_DE, "HAUPTMENÜ"}, {LANG_RU, "ГЛАВНОЕ МЕНЮ"}, {LANG_IT, "MENU PRINCIPALE"}};
+    } cases[] = {{LANG_EN, "MAIN MENU"}, {LANG_DE, "HAUPTMENÜ"}, {LANG_RU, "ГЛАВНОЕ МЕНЮ"}, {LANG_IT, "MENU PRINCIPALE"},
+                   {4, "MAIN MENU"}};  // slot 4: never chosen, reads English
     for (const Case& c : cases) {
         SetUp();
         slot(c.slot);

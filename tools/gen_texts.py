@@ -250,7 +250,7 @@ def read_bank(path, first, last, report):
     texts = {}
     fname = os.path.basename(path)
     try:
-        with open(path, encoding="utf-8") as f:
+        with open(path, encoding="utf-8-sig") as f:
             lines = f.read().split("\n")
     except (OSError, UnicodeDecodeError) as e:
         report.error("%s: cannot read: %s" % (fname, e))
@@ -347,7 +347,8 @@ PO_STRING_RE = re.compile(r'^"(.*)"\s*$')
 
 def po_charset(data):
     m = re.search(rb"charset=([A-Za-z0-9_.:-]+)", data[:4096])
-    return m.group(1).decode("ascii") if m else "utf-8"
+    charset = m.group(1).decode("ascii") if m else "utf-8"
+    return "utf-8-sig" if charset.lower() in ("utf-8", "utf8") else charset
 
 
 def read_po(path, report):

@@ -25,14 +25,20 @@ int current_slot() {
     return slot >= 0 && slot < TEXT_SLOTS ? slot : 0;
 }
 
-TextRef ref_of(TextId id, int slot) {
-    const TextRecord* r = find_record(id);
-    if (!r || slot < 0 || slot >= TEXT_SLOTS) return TextRef{0, 0};
-    return r->slot[slot];
-}
+// The empty text: what ids without a text (and slots outside 0..3) answer.
+const uint8_t EMPTY[2] = {0, 0};
 
-// The empty text: what ids without a text answer.
-const char EMPTY[2] = {0, 0};
+// A stored text: its bytes, terminator and the extra zero of an even length included.
+struct Stored {
+    const uint8_t* bytes;
+    uint32_t length;
+};
+
+Stored stored_text(TextId id, int slot) {
+    const TextRecord* r = find_record(id);
+    if (!r || slot < 0 || slot >= TEXT_SLOTS) return Stored{EMPTY, 0};
+    return Stored{TEXT_STORE + r->slot[slot].offset, r->slot[slot].length};
+}
 
 }  // namespace
 
@@ -44,32 +50,29 @@ const char* text_name(TextId id) {
     return b.names[id - b.first];
 }
 
-const char* text_ptr_in(TextId id, int slot) {
-    if (!find_record(id)) return EMPTY;
-    return reinterpret_cast<const char*>(TEXT_STORE + ref_of(id, slot).offset);
-}
+const char* text_ptr_in(TextId id, int slot) { return reinterpret_cast<const char*>(stored_text(id, slot).bytes); }
 
-int text_length_in(TextId id, int slot) { return int(ref_of(id, slot).length); }
+int text_length_in(TextId id, int slot) { return int(stored_text(id, slot).length); }
 
 const char* text_ptr(TextId id) { return text_ptr_in(id, current_slot()); }
 
 int text_length(TextId id) { return text_length_in(id, current_slot()); }
 
 uint8_t text_char(TextId id, int index) {
-    TextRef r = ref_of(id, current_slot());
-    if (index < 0 || uint32_t(index) >= r.length) return 0;
-    return TEXT_STORE[r.offset + uint32_t(index)];
+    Stored t = stored_text(id, current_slot());
+    if (index < 0 || uint32_t(index) >= t.length) return 0;
+    return t.bytes[index];
 }
 
 void copy_text(char* buffer, int size, TextId id) {
     if (!buffer || size <= 0) return;
-    TextRef r = ref_of(id, current_slot());
+    Stored t = stored_text(id, current_slot());
     // The stored size: the terminator, plus a second zero when the length is even.
-    uint32_t stored = r.length + (r.length % 2 == 0 ? 2 : 1);
+    uint32_t stored = t.length + (t.length % 2 == 0 ? 2 : 1);
     if (stored <= uint32_t(size)) {
-        std::memcpy(buffer, TEXT_STORE + r.offset, stored);
+        std::memcpy(buffer, t.bytes, stored);
     } else {
-        std::memcpy(buffer, TEXT_STORE + r.offset, size_t(size) - 1);
+        std::memcpy(buffer, t.bytes, size_t(size) - 1);
         buffer[size - 1] = 0;
     }
 }
