@@ -195,18 +195,6 @@ TEST(StatusLine, ShowsDateChargeAndMemory) {
     EXPECT_TRUE(r.host->shows("Mem:  0%")) << r.host->text_dump();
 }
 
-TEST(StatusLine, BatteryCharge) {
-    struct Case { int p; bool unknown; const char* text; } cases[] = {
-        {100, false, ">95%"}, {95, false, ">95%"}, {93, false, " 90%"}, {8, false, " 10%"}, {7, false, "<10%"},
-        {4, false, "<10%"},   {50, true, "???"},
-    };
-    for (auto c : cases) {
-        char out[16];
-        battery_field_text(out, sizeof out, c.p, c.unknown);
-        EXPECT_STREQ(out, c.text) << c.p;
-    }
-}
-
 // Types keys into a text field and answers the buffer.
 std::string type_text(const char* start, int size, const std::string& script, const KeyMap& map = LETTERS_MAP) {
     char buf[64];

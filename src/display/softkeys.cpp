@@ -48,20 +48,6 @@ void draw_status_line() { redraw_status_line(); }
 
 void set_status_mode(int m) { g_scr.status_mode = m; }
 
-void battery_field_text(char* out, int size, int p, bool unknown) {
-    if (unknown) {
-        std::snprintf(out, size_t(size), "???");
-    } else if (p >= 95) {
-        std::snprintf(out, size_t(size), ">95%%");
-    } else {
-        int r = ((p + 2) / 10) * 10;
-        if (r >= 10)
-            std::snprintf(out, size_t(size), "%3d%%", r);
-        else
-            std::snprintf(out, size_t(size), "<10%%");
-    }
-}
-
 void redraw_status_line() {
     if (g_scr.status_mode == 0) return;
     ScreenState saved = g_scr;
@@ -75,9 +61,7 @@ void redraw_status_line() {
                        g_cal.second);
         set_cursor(225, 0);
         draw_text(STBATTTXT);
-        char charge[16];
-        battery_field_text(charge, sizeof charge, battery_charge_percent(), battery_charge_unknown());
-        draw_string(charge);
+        battery_percentage_text();
         set_cursor(275, 0);
         char fmt[TEXT_BUFFER];
         copy_text(fmt, sizeof fmt, STMEMTXT);

@@ -15,7 +15,5 @@ void draw_screen_furniture();  // clear softkey bar, redraw status line
 
 void set_status_mode(int m);   // 0 off, 1 on
 void redraw_status_line();
-// The battery field of the status line for a charge in percent.
-void battery_field_text(char* out, int size, int percent, bool unknown);
 
 }  // namespace vx

@@ -1,26 +1,111 @@
 #include "menu/firmware.h"
 
+#include <cstring>
+
+#include "battery/battery.h"
 #include "display/draw.h"
+#include "display/font.h"
 #include "display/keys.h"
+#include "display/picture.h"
+#include "display/softkeys.h"
 #include "host/hw.h"
 #include "host/keyring.h"
+#include "host/platform.h"
+#include "menu/menus.h"
+#include "menu/navigator.h"
 #include "params/params.h"
+#include "params/setups.h"
+#include "service/identity.h"
 #include "text/language.h"
+#include "text/texts.h"
 
 namespace vx {
+
+static bool s_started_once;  // the locale is consulted at the first start only
 
 void firmware_program_reset() {
     screen_reset();
     set_language_ref(nullptr);
     keys_program_reset();
     params_program_reset();
+    navigator_program_reset();
+    identity_program_reset();
+    battery_program_reset();
+    s_started_once = false;
+}
+
+// The language of the computer's locale, at the first firmware start only.
+static void language_from_locale() {
+    if (s_started_once) return;
+    s_started_once = true;
+    TextId language = language_for_locale(g_platform ? g_platform->user_locale() : "en");
+    if (language) param_set_value(LANGUAGETXT, language);
+    param_load(0);
+}
+
+static void boot_screen_lines() {
+    set_cursor(10, 170);
+    draw_text(SWVERSIONTXT);
+    set_cursor(180, 170);
+    draw_string(SOFTWARE_VERSION);
+    char d = SOFTWARE_VERSION[3];
+    if (d >= '0' && d <= '9' && (d - '0') % 2 == 1) {
+        set_cursor(160, 204);
+        draw_text_centred(PRELIMINARYVERSIONTXT);
+    }
+    set_cursor(10, 182);
+    draw_text(HWVERSIONTXT);
+    set_cursor(180, 182);
+    char hw[32];
+    hardware_version(hw, sizeof hw);
+    draw_string(hw);
 }
 
 void firmware_main() {
     set_lamps(LAMP_MASK_BOTH, 1);
     display_start();
-    while (read_host_key() != 0) {
+    set_language_ref(nullptr);  // English until the table is loaded
+    draw_packed_bitmap(splash_picture(), 0, 0);
+    draw_packed_bitmap(banner_picture(), 0, 174);
+    set_identity();
+    restart_timers(3);
+    set_calibration_date_now();
+
+    int rebuilt = param_load(0);
+    setups_power_on_check();
+    if (rebuilt) {
+        clear_setups(0);
+        default_language();
     }
+    restore_scratch();
+    language_from_locale();
+
+    delay(500);
+    clear_screen();
+    boot_screen_lines();
+
+    set_cursor(10, 50);
+    draw_text(SELFTESTTXT);
+    set_cursor(10, 70);
+    draw_text(CPUOKTXT);
+    idle();
+    battery_read_status();
+    set_cursor(10, 90);
+    draw_text(MEMOKTXT);
+    idle();
+    battery_set_start_values();
+    set_lamps(LAMP_MASK_BOTH, 0);
+
+    set_lamps(LAMP_MASK_BOTH, 1);
+    delay(500);
+    set_lamps(LAMP_MASK_BOTH, 0);
+
+    clear_screen();
+    set_status_mode(1);
+    draw_screen_furniture();
+    if (g_identity.serial[0]) battery_start_check();
+
+    main_menu_loop();
 }
 
 }  // namespace vx
