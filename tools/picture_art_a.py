@@ -1,0 +1,416 @@
+"""Drawing primitives for the connection and wiring pictures drawn by
+draw_pictures_a.py: a canvas of colour indices with 1-pixel lines, boxes,
+circles, arrows and polylines, text in the display's own BDF fonts, and the
+recurring parts of the diagrams (instrument, wire pair, resistor, earth,
+probe, meter). Python 3 standard library only.
+
+Coordinates are pixels, origin top-left; a box is (x, y, w, h) with its
+outline on the outermost pixels.
+"""
+
+import os
+
+FONT_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "fonts")
+
+# Colour indices of the instrument palette used by the drawings.
+BG, INK, RED, GREEN, BLUE, DARK, WHITE, GREY, LIGHT, SKY = 0, 1, 2, 3, 4, 5, 8, 12, 11, 7
+FORBIDDEN_DEPTH4 = (10, 14, 15)
+
+# Unicode characters that the fonts hold at screen codes of their own.
+_SCREEN_CODES = {"µ": 128, "δ": 129, "Ω": 130, "Δ": 131, "φ": 132, "≈": 133, "°": 134}
+
+
+class Font:
+    """One BDF font of the display, base set: code -> (advance, rows of
+    pixel strings), rows counted from the top of the character cell."""
+
+    def __init__(self, path):
+        self.glyphs = {}
+        self.height = 0
+        ascent = 0
+        code = None
+        advance = 0
+        bbx = None
+        bitmap = None
+        with open(path, encoding="ascii") as f:
+            for line in f:
+                parts = line.split()
+                if not parts:
+                    continue
+                key = parts[0]
+                if key == "FONT_ASCENT":
+                    ascent = int(parts[1])
+                elif key == "FONT_DESCENT":
+                    self.height = ascent + int(parts[1])
+                elif key == "ENCODING":
+                    code = int(parts[1])
+                elif key == "DWIDTH":
+                    advance = int(parts[1])
+                elif key == "BBX":
+                    bbx = [int(v) for v in parts[1:5]]
+                elif key == "BITMAP":
+                    bitmap = []
+                elif key == "ENDCHAR":
+                    w, h, xoff, yoff = bbx
+                    top = ascent - (h + yoff)
+                    cell = [[0] * advance for _ in range(self.height)]
+                    for r, hexrow in enumerate(bitmap):
+                        bits = int(hexrow, 16)
+                        nbits = len(hexrow) * 4
+                        for c in range(w):
+                            if bits >> (nbits - 1 - c) & 1:
+                                x, y = xoff + c, top + r
+                                if 0 <= x < advance and 0 <= y < self.height:
+                                    cell[y][x] = 1
+                    self.glyphs[code] = (advance, cell)
+                    bitmap = None
+                elif bitmap is not None:
+                    bitmap.append(key)
+
+    @staticmethod
+    def code(ch):
+        if ch in _SCREEN_CODES:
+            return _SCREEN_CODES[ch]
+        c = ord(ch)
+        return c if c < 256 else 0
+
+    def width(self, s):
+        return sum(self.glyphs[self.code(ch)][0] for ch in s)
+
+
+_FONTS = {}
+
+
+def font(n):
+    if n not in _FONTS:
+        _FONTS[n] = Font(os.path.join(FONT_DIR, f"font{n}.bdf"))
+    return _FONTS[n]
+
+
+class Canvas:
+    """A picture of width x height colour indices, all background at first."""
+
+    def __init__(self, width, height, depth=4):
+        self.width = width
+        self.height = height
+        self.depth = depth
+        self.rows = [[BG] * width for _ in range(height)]
+
+    # --- pixels and lines ------------------------------------------------
+
+    def px(self, x, y, c=INK):
+        if 0 <= x < self.width and 0 <= y < self.height:
+            self.rows[y][x] = c
+
+    def get(self, x, y):
+        return self.rows[y][x] if 0 <= x < self.width and 0 <= y < self.height else None
+
+    def line(self, x0, y0, x1, y1, c=INK, dash=None):
+        """A 1-pixel Bresenham line, both ends included; dash=(on, off)
+        draws it dashed."""
+        dx, dy = abs(x1 - x0), -abs(y1 - y0)
+        sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
+        err = dx + dy
+        n = 0
+        while True:
+            if dash is None or n % (dash[0] + dash[1]) < dash[0]:
+                self.px(x0, y0, c)
+            n += 1
+            if x0 == x1 and y0 == y1:
+                break
+            e2 = 2 * err
+            if e2 >= dy:
+                err += dy
+                x0 += sx
+            if e2 <= dx:
+                err += dx
+                y0 += sy
+
+    def hline(self, x0, x1, y, c=INK, dash=None):
+        self.line(x0, y, x1, y, c, dash)
+
+    def vline(self, x, y0, y1, c=INK, dash=None):
+        self.line(x, y0, x, y1, c, dash)
+
+    def polyline(self, pts, c=INK, dash=None):
+        for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+            self.line(x0, y0, x1, y1, c, dash)
+
+    def path(self, x, y, moves, c=INK):
+        """An orthogonal path from (x, y): moves are ('h', dx) or ('v', dy);
+        answers the end point."""
+        for axis, d in moves:
+            if axis == "h":
+                self.hline(x, x + d, y, c)
+                x += d
+            else:
+                self.vline(x, y, y + d, c)
+                y += d
+        return x, y
+
+    # --- areas ------------------------------------------------------------
+
+    def fill(self, x, y, w, h, c=INK):
+        for yy in range(y, y + h):
+            for xx in range(x, x + w):
+                self.px(xx, yy, c)
+
+    def box(self, x, y, w, h, c=INK, fill=None):
+        if fill is not None:
+            self.fill(x + 1, y + 1, w - 2, h - 2, fill)
+        self.hline(x, x + w - 1, y, c)
+        self.hline(x, x + w - 1, y + h - 1, c)
+        self.vline(x, y, y + h - 1, c)
+        self.vline(x + w - 1, y, y + h - 1, c)
+
+    def rbox(self, x, y, w, h, c=INK, fill=None, r=2):
+        """A box with corners cut round (r = 1 or 2 pixels)."""
+        if fill is not None:
+            self.fill(x + 1, y + 1, w - 2, h - 2, fill)
+        self.hline(x + r, x + w - 1 - r, y, c)
+        self.hline(x + r, x + w - 1 - r, y + h - 1, c)
+        self.vline(x, y + r, y + h - 1 - r, c)
+        self.vline(x + w - 1, y + r, y + h - 1 - r, c)
+        if r == 2:
+            for cx, cy in ((x + 1, y + 1), (x + w - 2, y + 1), (x + 1, y + h - 2), (x + w - 2, y + h - 2)):
+                self.px(cx, cy, c)
+        if fill is not None and r:
+            for cx, cy in ((x, y), (x + w - 1, y), (x, y + h - 1), (x + w - 1, y + h - 1)):
+                self.px(cx, cy, BG)
+
+    def circle(self, cx, cy, r, c=INK, fill=None):
+        """A midpoint circle of radius r around (cx, cy)."""
+        if fill is not None:
+            for yy in range(-r, r + 1):
+                for xx in range(-r, r + 1):
+                    if xx * xx + yy * yy < r * r:
+                        self.px(cx + xx, cy + yy, fill)
+        x, y, err = r, 0, 1 - r
+        while x >= y:
+            for px, py in ((x, y), (y, x), (-y, x), (-x, y), (-x, -y), (-y, -x), (y, -x), (x, -y)):
+                self.px(cx + px, cy + py, c)
+            y += 1
+            if err < 0:
+                err += 2 * y + 1
+            else:
+                x -= 1
+                err += 2 * (y - x) + 1
+
+    def dot(self, x, y, c=INK):
+        """A junction dot of 3 x 3 pixels with the corners left out."""
+        for dx, dy in ((0, 0), (-1, 0), (1, 0), (0, -1), (0, 1)):
+            self.px(x + dx, y + dy, c)
+
+    # --- arrows -------------------------------------------------------------
+
+    def head(self, x, y, direction, c=INK, size=3):
+        """A filled arrow head with its tip at (x, y), pointing 'l', 'r',
+        'u' or 'd'."""
+        for i in range(size + 1):
+            for j in range(-i, i + 1):
+                if direction == "r":
+                    self.px(x - i, y + j, c)
+                elif direction == "l":
+                    self.px(x + i, y + j, c)
+                elif direction == "d":
+                    self.px(x + j, y - i, c)
+                else:
+                    self.px(x + j, y + i, c)
+
+    def arrow(self, x0, y0, x1, y1, c=INK, both=False, size=3, dash=None):
+        """A horizontal or vertical arrow from (x0, y0) to the tip (x1, y1)."""
+        self.line(x0, y0, x1, y1, c, dash)
+        if y0 == y1:
+            d = "r" if x1 > x0 else "l"
+            self.head(x1, y1, d, c, size)
+            if both:
+                self.head(x0, y0, "l" if d == "r" else "r", c, size)
+        else:
+            d = "d" if y1 > y0 else "u"
+            self.head(x1, y1, d, c, size)
+            if both:
+                self.head(x0, y0, "u" if d == "d" else "d", c, size)
+
+    # --- text ---------------------------------------------------------------
+
+    def text(self, x, y, s, f=1, c=INK, align="l", bg=None):
+        """Text in display font f with the top of its cells at y; align 'l',
+        'c' or 'r' places x at the left end, the centre or the right end.
+        Only the ink is drawn unless bg gives a cell colour. Answers the
+        width."""
+        fnt = font(f)
+        w = fnt.width(s)
+        if align == "c":
+            x -= w // 2
+        elif align == "r":
+            x -= w
+        for ch in s:
+            adv, cell = fnt.glyphs[fnt.code(ch)]
+            for r, row in enumerate(cell):
+                for k, bit in enumerate(row):
+                    if bit:
+                        self.px(x + k, y + r, c)
+                    elif bg is not None:
+                        self.px(x + k, y + r, bg)
+            x += adv
+        return w
+
+    # --- checks and output -----------------------------------------------------
+
+    def check(self, name):
+        allowed = (BG, INK) if self.depth == 1 else tuple(c for c in range(16) if c not in FORBIDDEN_DEPTH4)
+        for y, row in enumerate(self.rows):
+            for x, c in enumerate(row):
+                if c not in allowed:
+                    raise ValueError(f"{name}: colour {c} at ({x}, {y}) is not drawable at depth {self.depth}")
+
+
+def text_width(s, f=1):
+    return font(f).width(s)
+
+
+# --- parts of the diagrams ---------------------------------------------------
+
+def instrument(cv, x, y, w, h, name="VORNAX", ports=("L1",), side="r", screen=None,
+               port_ys=None, keys=True):
+    """The instrument: a rounded case with its name, a small screen and a
+    keypad; its connectors (ports) are sockets on one side ('r' or 'l'),
+    named inside the case. screen(cv, sx, sy, sw, sh) draws into the inner
+    area of the screen. Answers {port: (x, y)}: the point just outside each
+    socket, where a line starts."""
+    cv.rbox(x, y, w, h, INK, fill=BG)
+    small = h < 40
+    top = y + 3 if small else y + 11
+    if name and not small:
+        cv.text(x + w // 2, y + 1, name, 0, INK, "c")
+    margin = 3 if small else 5
+    sx, sw = x + margin, w - 2 * margin
+    sh = h - 6 if small else max(10, (h - 14) * 45 // 100)
+    if small and keys:
+        sw -= 6 if side == "r" else 0
+    cv.box(sx if side == "r" or not small else sx + 6, top, sw, sh, INK, fill=WHITE)
+    if screen:
+        ox = sx if side == "r" or not small else sx + 6
+        screen(cv, ox + 1, top + 1, sw - 2, sh - 2)
+    if not small and keys:
+        ky = top + sh + 4
+        rows = 0
+        while ky + 3 < y + h - 3 and rows < 4:
+            n = max(2, sw // 8)
+            pitch = (sw - 5) / (n - 1)
+            for i in range(n):
+                cv.fill(sx + round(i * pitch), ky, 5, 3, GREY)
+            ky += 6
+            rows += 1
+    sockets = {}
+    if port_ys is None:
+        gap = h / (len(ports) + 1)
+        port_ys = [y + round(gap * (i + 1)) for i in range(len(ports))]
+    for pname, py in zip(ports, port_ys):
+        if side == "r":
+            cv.fill(x + w - 1, py - 2, 3, 5, INK)
+            sockets[pname] = (x + w + 2, py)
+        else:
+            cv.fill(x - 2, py - 2, 3, 5, INK)
+            sockets[pname] = (x - 3, py)
+    return sockets
+
+
+def port_label(cv, sockets, name, side="r", dy=-9, f=0, c=INK):
+    """The connector name beside its socket, outside the case."""
+    sx, sy = sockets[name]
+    if side == "r":
+        cv.text(sx + 2, sy + dy, name, f, c)
+    else:
+        cv.text(sx - 1, sy + dy, name, f, c, "r")
+
+
+def wire_pair(cv, x0, x1, ya, yb, c=INK, labels=True, f=0):
+    """Two parallel wires a (at ya) and b (at yb) from x0 to x1, with their
+    names at the left end."""
+    cv.hline(x0, x1, ya, c)
+    cv.hline(x0, x1, yb, c)
+    if labels:
+        cv.text(x0 + 2, ya - 8, "a", f, c)
+        cv.text(x0 + 2, yb - 8, "b", f, c)
+
+
+def resistor_v(cv, x, y0, y1, c=INK, w=5):
+    """A resistor (IEC box) standing on the vertical line x from y0 to y1."""
+    n = y1 - y0
+    bh = max(5, n * 2 // 3)
+    by = y0 + (n - bh) // 2
+    cv.vline(x, y0, by, c)
+    cv.vline(x, by + bh - 1, y1, c)
+    cv.box(x - w // 2, by, w, bh, c, fill=BG)
+
+
+def resistor_h(cv, x0, x1, y, c=INK, h=5):
+    n = x1 - x0
+    bw = max(7, n * 2 // 3)
+    bx = x0 + (n - bw) // 2
+    cv.hline(x0, bx, y, c)
+    cv.hline(bx + bw - 1, x1, y, c)
+    cv.box(bx, y - h // 2, bw, h, c, fill=BG)
+
+
+def earth(cv, x, y, c=INK, w=11, stem=2):
+    """An earth symbol hanging from (x, y): a stem and three bars, the
+    widest w pixels; answers the bottom row."""
+    cv.vline(x, y, y + stem - 1, c)
+    yy = y + stem
+    half = w // 2
+    for i in range(3):
+        cv.hline(x - half, x + half, yy, c)
+        half = max(0, half - (w // 6 + 1))
+        yy += 2
+    return yy - 2
+
+
+# Unit letters of the meters, 5 x 5 pixels ('#' is ink).
+METER_GLYPHS = {
+    "V": ["#...#", "#...#", ".#.#.", ".#.#.", "..#.."],
+    "Ω": [".###.", "#...#", "#...#", ".#.#.", "##.##"],
+    "A": ["..#..", ".#.#.", "#...#", "#####", "#...#"],
+    "~": [".....", ".#...", "#.#.#", "...#.", "....."],
+}
+
+
+def meter(cv, cx, cy, r, label, c=BLUE):
+    """A measuring instrument: a circle with its unit letter inside."""
+    cv.circle(cx, cy, r, c, fill=BG)
+    for gy, row in enumerate(METER_GLYPHS[label]):
+        for gx, ch in enumerate(row):
+            if ch == "#":
+                cv.px(cx - 2 + gx, cy - 2 + gy, c)
+
+
+def ground(cv, x, y, c=INK, w=11, stem=3):
+    """Earth as a ground line with hatching, hanging from (x, y) on a stem."""
+    cv.vline(x, y, y + stem - 1, c)
+    gy = y + stem
+    half = w // 2
+    cv.hline(x - half, x + half, gy, c)
+    for hx in range(x - half + 2, x + half + 2, 3):
+        cv.line(hx, gy + 1, hx - 2, gy + 3, c)
+
+
+def sine(cv, x0, x1, yc, amp, period, c=INK, phase=0.0):
+    """A sine polyline from x0 to x1 around yc."""
+    import math
+    pts = [(x, yc - round(amp * math.sin(2 * math.pi * (x - x0) / period + phase))) for x in range(x0, x1 + 1)]
+    cv.polyline(pts, c)
+
+
+def noise(cv, x0, x1, yc, amp, c=INK, seed=7):
+    """A reproducible noise polyline from x0 to x1 around yc."""
+    state = seed
+    pts = []
+    for x in range(x0, x1 + 1, 2):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        pts.append((x, yc + (state >> 16) % (2 * amp + 1) - amp))
+    cv.polyline(pts, c)
+
+
+def tone_label(cv, x, y, s, c=RED, f=0):
+    cv.text(x, y, s, f, c, "c")
