@@ -113,20 +113,35 @@ TEST_F(Texts, BanksAreChosenAtTheirEdges) {
     EXPECT_STREQ(text_ptr(SELOSSTXT), "SINGLE-ENDED LOSS");
 }
 
+// Screen bytes as UTF-8: Latin-1, or code page 1251 letters for Russian.
+std::string utf8(const char* text, bool cyrillic) {
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        auto c = uint32_t(uint8_t(*p));
+        if (c >= 192 && cyrillic) c = 0x410 + (c - 192);
+        if (c < 0x80) {
+            out += char(c);
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 TEST_F(Texts, TranslationsReachDrawText) {
-    struct Case {
-        int slot;
-        const char* shown;  // UTF-8 as read back
-    } cases[] = {{LANG_EN, "MAIN MENU"}, {LANG_DE, "HAUPTMENÜ"}, {LANG_RU, "ГЛАВНОЕ МЕНЮ"}, {LANG_IT, "MENU PRINCIPALE"},
-                   {4, "MAIN MENU"}};  // slot 4: never chosen, reads English
-    for (const Case& c : cases) {
+    EXPECT_STREQ(text_ptr_in(MAINMENUTXT, LANG_EN), "MAIN MENU");
+    for (int s : {0, 1, 2, 3, 4}) {  // slot 4: never chosen, reads English
         SetUp();
-        slot(c.slot);
+        slot(s);
+        int stored = s == 4 ? LANG_EN : s;
+        if (stored != LANG_EN) {
+            EXPECT_STRNE(text_ptr_in(MAINMENUTXT, stored), "MAIN MENU") << "no translation in " << s;
+        }
         set_cursor(10, 50);
         draw_text(MAINMENUTXT);
-        EXPECT_EQ(runs(), std::string(c.shown) + "@10,50 ") << c.slot;
-        set_cursor(10, 70);
-        EXPECT_EQ(text_width(MAINMENUTXT), string_width(text_ptr(MAINMENUTXT)));
+        EXPECT_EQ(runs(), utf8(text_ptr_in(MAINMENUTXT, stored), s == LANG_RU) + "@10,50 ") << s;
+        EXPECT_EQ(text_width(MAINMENUTXT), string_width(text_ptr_in(MAINMENUTXT, stored)));
     }
 }
 
@@ -140,20 +155,6 @@ TEST_F(Texts, AlignedDrawingByIdUsesTheCursor) {
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].x, 200 - w);
     EXPECT_EQ(runs[1].x, 100 - w / 2);
-}
-
-TEST_F(Texts, MissingTranslationsFallBackToEnglish) {
-    // No translation of MEASMODETXT: every slot shares the English bytes.
-    for (int s : {LANG_RU, LANG_DE, LANG_IT}) {
-        EXPECT_EQ(text_ptr_in(MEASMODETXT, s), text_ptr_in(MEASMODETXT, LANG_EN)) << s;
-        slot(s);
-        EXPECT_STREQ(text_ptr(MEASMODETXT), "MEASURING MODE");
-    }
-    // Italian "NO" is the English text itself: stored once.
-    EXPECT_EQ(text_ptr_in(NOTXT, LANG_IT), text_ptr_in(NOTXT, LANG_EN));
-    // Untranslated Latin-1 letters would show as Cyrillic in Russian: folded to ASCII there.
-    EXPECT_STREQ(text_ptr_in(VOLLPEGEFULLTTXT, LANG_DE), "VollPEgef\xFCllt");
-    EXPECT_STREQ(text_ptr_in(VOLLPEGEFULLTTXT, LANG_RU), "VollPEgefullt");
 }
 
 TEST_F(Texts, ShortForms) {
@@ -188,10 +189,10 @@ TEST_F(Texts, ListingEscapesAsTheCatalogue) {
     EXPECT_NE(en.find("1\tSPACETXT\t\\x20\n"), std::string::npos);
     EXPECT_NE(en.find("753\tPVEQUTXT\tV\\x02=\n"), std::string::npos);
     EXPECT_NE(en.find("12000\t-\t"), std::string::npos);
-    std::string de = text_listing(LANG_DE);
-    EXPECT_NE(de.find("198\tMAINMENUTXT\tHAUPTMENÜ\n"), std::string::npos);
-    EXPECT_NE(de.find("3\tMEASMODETXT\tMEASURING MODE\n"), std::string::npos);
-    EXPECT_NE(text_listing(LANG_RU).find("198\tMAINMENUTXT\tГЛАВНОЕ МЕНЮ\n"), std::string::npos);
+    for (int slot : {LANG_RU, LANG_DE}) {
+        std::string line = "198\tMAINMENUTXT\t" + utf8(text_ptr_in(MAINMENUTXT, slot), slot == LANG_RU) + "\n";
+        EXPECT_NE(text_listing(slot).find(line), std::string::npos) << line;
+    }
     size_t lines = 0;
     for (char c : en) lines += c == '\n';
     EXPECT_EQ(lines, 812u + 543u + 984u + 145u + 49u);
@@ -236,17 +237,23 @@ protected:
         write(file, s);
     }
     void append(const std::string& file, const std::string& text) const { write(file, read(file) + text); }
-    // Rewrites the PO entry of ctx (a one-line msgid) with the given strings.
+    // Drops the PO entry of ctx, comments and flags included, when there is one.
+    void remove_entry(const std::string& file, const std::string& ctx) const {
+        std::string s = read(file);
+        size_t at = s.find("\nmsgctxt \"" + ctx + "\"\n");
+        if (at == std::string::npos) return;
+        size_t start = s.rfind("\n\n", at);
+        start = start == std::string::npos ? 0 : start + 2;
+        size_t end = s.find("\n\n", at);
+        s.erase(start, end == std::string::npos ? std::string::npos : end + 2 - start);
+        write(file, s);
+    }
+    // Replaces the PO entry of ctx by one with the given strings.
     void set_entry(const std::string& file, const std::string& ctx, const std::string& msgid, const std::string& msgstr,
                    bool fuzzy = false) const {
-        std::string s = read(file);
-        size_t at = s.find("msgctxt \"" + ctx + "\"\n");
-        ASSERT_NE(at, std::string::npos) << ctx;
-        size_t end = s.find("\nmsgstr ", at);
-        end = s.find('\n', end + 1);
-        s.replace(at, end - at,
-                  (fuzzy ? "#, fuzzy\n" : "") + ("msgctxt \"" + ctx + "\"\nmsgid \"" + msgid + "\"\nmsgstr \"" + msgstr + "\""));
-        write(file, s);
+        remove_entry(file, ctx);
+        append(file, std::string("\n") + (fuzzy ? "#, fuzzy\n" : "") + "msgctxt \"" + ctx + "\"\nmsgid \"" + msgid +
+                         "\"\nmsgstr \"" + msgstr + "\"\n");
     }
 
     // Runs a tool; answers its exit code, its messages in *output.
@@ -279,13 +286,31 @@ protected:
         }
         return bytes;
     }
+    // The generated record of id: (offset, length) of its four slots.
+    std::vector<std::pair<size_t, size_t>> record(int id) const {
+        std::string src = read("out/texts_data.cpp");
+        size_t at = src.find("},  // " + std::to_string(id) + " ");
+        size_t start = src.rfind("\n", at) + 1;
+        std::vector<std::pair<size_t, size_t>> slots;
+        unsigned long o = 0, l = 0;
+        const char* p = src.c_str() + start;
+        while ((p = std::strchr(p, '{')) && p < src.c_str() + at) {
+            if (std::sscanf(p, "{%lu, %lu}", &o, &l) == 2) slots.emplace_back(o, l);
+            ++p;
+        }
+        return slots;
+    }
+    std::string slot_text(int id, int slot) const {
+        auto r = record(id);
+        return r.size() == 4 ? store().substr(r[size_t(slot)].first, r[size_t(slot)].second) : "?";
+    }
 };
 
 TEST_F(Generator, TheRealCatalogueBuilds) {
     std::string out;
     ASSERT_EQ(generate(&out), 0) << out;
     EXPECT_NE(read("out/text_ids.h").find("constexpr TextId MAINMENUTXT = 198;"), std::string::npos);
-    EXPECT_NE(store().find(std::string("HAUPTMEN\xDC", 9) + '\0'), std::string::npos);
+    EXPECT_EQ(slot_text(MAINMENUTXT, LANG_EN), "MAIN MENU");
 }
 
 TEST_F(Generator, FatalFaultsNameTheText) {
@@ -358,35 +383,52 @@ TEST_F(Generator, LongHelpTextsAndExactLimitPass) {
     EXPECT_NE(store().find("Long\nhelp" + std::string(500, 'p')), std::string::npos);
 }
 
-TEST_F(Generator, PoProblemsThatOnlyWarn) {
+TEST_F(Generator, TranslationsAndTheirFallbacks) {
+    replace_line("bank0.txt", "169\t", "169\tVOLLPEGEFULLTTXT\tVollPEgef\xC3\xBCllt");
+    set_entry("de.po", "YESTXT", "YES", "JA");
+    set_entry("it.po", "NOTXT", "NO", "NO");
+    set_entry("de.po", "LANGUAGETXT", "LANGUAGE", "SPRACHE");
+    remove_entry("de.po", "MAINMENUTXT");                        // missing
+    set_entry("it.po", "MAINMENUTXT", "MAIN MENU", "");           // empty
+    set_entry("ru.po", "MAINMENUTXT", "MAIN MENU", "\xD0\x93", true);  // fuzzy
+    set_entry("de.po", "TDRTXT", "TDR OLD", "ZDR");                // msgid no longer the English text
+    remove_entry("ru.po", "VOLLPEGEFULLTTXT");
+    remove_entry("de.po", "VOLLPEGEFULLTTXT");
     append("de.po", "\nmsgctxt \"NOSUCHTXT\"\nmsgid \"X\"\nmsgstr \"Y\"\n");
-    set_entry("de.po", "TDRTXT", "TDR OLD", "ZDR");           // stale msgid
-    set_entry("de.po", "YESTXT", "YES", "JAWOLL", true);      // fuzzy
-    set_entry("it.po", "MAINMENUTXT", "MAIN MENU", "");       // empty
     std::string out;
     ASSERT_EQ(generate(&out), 0) << out;
-    EXPECT_NE(out.find("warning"), std::string::npos);
-    EXPECT_NE(out.find("NOSUCHTXT"), std::string::npos) << out;
+    EXPECT_NE(out.find("NOSUCHTXT"), std::string::npos) << "unknown name not reported\n" << out;
     EXPECT_NE(out.find("TDRTXT"), std::string::npos) << "stale msgid not reported\n" << out;
-    std::string bytes = store();
-    EXPECT_EQ(bytes.find("ZDR"), std::string::npos) << "translation of a stale msgid used";
-    EXPECT_EQ(bytes.find("JAWOLL"), std::string::npos) << "fuzzy translation used";
-    EXPECT_EQ(bytes.find("MENU PRINCIPALE"), std::string::npos);
-    EXPECT_NE(bytes.find("MAIN MENU"), std::string::npos);
+
+    EXPECT_EQ(slot_text(YESTXT, LANG_DE), "JA");
+    auto main_menu = record(MAINMENUTXT), tdr = record(TDRTXT), no = record(NOTXT);
+    ASSERT_EQ(main_menu.size(), 4u);
+    for (int s : {LANG_RU, LANG_DE, LANG_IT}) EXPECT_EQ(main_menu[size_t(s)], main_menu[0]) << s;
+    EXPECT_EQ(tdr[LANG_DE], tdr[LANG_EN]);
+    EXPECT_EQ(no[LANG_IT], no[LANG_EN]);  // equal texts share their bytes
+    // Untranslated Latin-1 letters would show as Cyrillic letters: folded to ASCII for Russian only.
+    EXPECT_EQ(slot_text(VOLLPEGEFULLTTXT, LANG_DE), "VollPEgef\xFCllt");
+    EXPECT_EQ(slot_text(VOLLPEGEFULLTTXT, LANG_RU), "VollPEgefullt");
 }
 
 TEST_F(Generator, PoSyncMergesLikeMsgmerge) {
-    // MAINMENUTXT changes its English text, DELETETXT loses it, a new text appears.
+    write("de.po",
+          "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+          "# checked by Anna\nmsgctxt \"MAINMENUTXT\"\nmsgid \"MAIN MENU\"\nmsgstr \"HAUPTMEN\xC3\x9C\"\n\n"
+          "msgctxt \"DELETETXT\"\nmsgid \"DELETE\"\nmsgstr \"L\xC3\x96SCHEN\"\n\n"
+          "msgctxt \"YESTXT\"\nmsgid \"YES\"\nmsgstr \"JA\"\n");
+    // MAINMENUTXT changes its English text, DELETETXT loses it, TIMETXT is new.
     replace_line("bank0.txt", "198\t", "198\tMAINMENUTXT\tMAIN MENU 2");
     replace_line("bank0.txt", "236\t", "236\tDELETETXT\t");
     replace_line("bank0.txt", "223\t", "223\tTIMETXT\tTIME OF THE TEST");
     std::string out;
     ASSERT_EQ(run(VX_PO_SYNC, "--data \"" + dir.string() + "\" de", &out), 0) << out;
     std::string de = read("de.po");
-    EXPECT_NE(de.find("#, fuzzy\n#| msgid \"MAIN MENU\"\nmsgctxt \"MAINMENUTXT\"\nmsgid \"MAIN MENU 2\"\n"
-                      "msgstr \"HAUPTMENÜ\"\n"),
+    EXPECT_NE(de.find("# checked by Anna\n#. id 198, drawn directly: at most 126 bytes\n#, fuzzy\n#| msgid \"MAIN MENU\"\n"
+                      "msgctxt \"MAINMENUTXT\"\nmsgid \"MAIN MENU 2\"\nmsgstr \"HAUPTMENÜ\"\n"),
               std::string::npos)
         << de.substr(0, 2000);
+    EXPECT_NE(de.find("msgctxt \"YESTXT\"\nmsgid \"YES\"\nmsgstr \"JA\"\n"), std::string::npos);
     EXPECT_EQ(de.find("\"DELETETXT\""), std::string::npos);
     EXPECT_NE(de.find("msgctxt \"TIMETXT\"\nmsgid \"TIME OF THE TEST\"\nmsgstr \"\"\n"), std::string::npos);
     // Synced again: nothing changes.
@@ -394,7 +436,10 @@ TEST_F(Generator, PoSyncMergesLikeMsgmerge) {
     EXPECT_EQ(read("de.po"), de);
     // The fuzzy translation is not used.
     ASSERT_EQ(generate(&out), 0) << out;
-    EXPECT_EQ(store().find(std::string("HAUPTMEN\xDC", 9)), std::string::npos);
+    auto main_menu = record(MAINMENUTXT);
+    ASSERT_EQ(main_menu.size(), 4u);
+    EXPECT_EQ(main_menu[LANG_DE], main_menu[LANG_EN]);
+    EXPECT_EQ(slot_text(YESTXT, LANG_DE), "JA");
 }
 
 }  // namespace
