@@ -15,6 +15,7 @@
 #include "host/lcd.h"
 #include "params/editors.h"
 #include "params/params.h"
+#include "text/language.h"
 
 using namespace vx;
 
@@ -124,6 +125,30 @@ TEST_F(Screens, ChoicePopUpChangesTheLanguageOfTheList) {
     keys("ENTER ESC");  // the pop-up left with ESC: no change
     EXPECT_EQ(param_value(LANGUAGETXT), GERMANTXT);
     EXPECT_FALSE(returned);
+}
+
+TEST_F(Screens, FactoryDefaultsFromTheListRestoreEveryValueAndBootAgain) {
+    int opened = 0;
+    open([&opened] {
+        ++opened;
+        return general_settings();
+    },
+         [] {
+             std::strcpy(static_cast<char*>(param_record(OPERATORNAMETXT)->data), "ANNA");
+             param_set_value(LANGUAGETXT, GERMANTXT);
+             param_set_value(TDRRANGETXT, M16TXT);
+         });
+    EXPECT_EQ(opened, 1);
+    for (int i = 0; i < 9; ++i) keys("DOWN");
+    keys("ENTER wait=300");
+    EXPECT_TRUE(h->shows(text_ptr_in(DEFAULTSETTINGSTXT, LANG_DE)));
+    keys("wait=1500");
+    EXPECT_EQ(opened, 2);  // booted again without the power key
+    EXPECT_EQ(power_state(), POWER_RUNNING);
+    EXPECT_STREQ(static_cast<char*>(param_record(OPERATORNAMETXT)->data), "");
+    EXPECT_EQ(param_value(LANGUAGETXT), ENGLISHTXT);
+    EXPECT_EQ(param_value(TDRRANGETXT), M3200TXT);
+    EXPECT_TRUE(h->shows("GENERAL SETTINGS"));
 }
 
 TEST_F(Screens, PowerUnwindsAnOpenPopUpAndItsList) {

@@ -13,8 +13,6 @@ namespace vx {
 
 namespace {
 
-int32_t g_setup_size = 0;
-
 // Words a record takes in a slot, and the words it really writes (a text of
 // max bytes is written as max / 2 words but takes max).
 int32_t slot_words(const ParamRecord& r) {
@@ -32,6 +30,7 @@ int32_t slot_words(const ParamRecord& r) {
     }
 }
 
+// Computed from the live table: cheap, and always that of the table's records.
 int32_t compute_size() {
     int32_t size = 0;
     for (int i = 0; i < PARAM_COUNT; ++i) size += slot_words(g_pmem.table[i]);
@@ -42,18 +41,14 @@ bool slot_valid(int slot) { return slot >= 0 && slot <= SCRATCH_SLOT; }
 
 }  // namespace
 
-int32_t setup_size() {
-    if (g_setup_size == 0) g_setup_size = compute_size();
-    return g_setup_size;
-}
+int32_t setup_size() { return compute_size(); }
 
 int32_t setup_address(int slot) { return SETUP_BASE + slot * setup_size(); }
 
 int setup_count() { return g_pmem.setup_count; }
 
 void setups_compute_size() {
-    g_setup_size = compute_size();
-    if (g_setup_size * (SCRATCH_SLOT + 1) >= SETUP_AREA) param_fatal_error(PARMEMOVERFLOWTXT);
+    if (int64_t(compute_size()) * (SCRATCH_SLOT + 1) >= SETUP_AREA) param_fatal_error(PARMEMOVERFLOWTXT);
 }
 
 int setups_power_on_check() {
@@ -144,6 +139,14 @@ void restore_scratch() {
 }
 
 bool scratch_marked() { return g_pmem.scratch_marker == SCRATCH_MARK; }
+
+int params_power_on() {
+    const int rebuilt = param_load(0);
+    setups_power_on_check();
+    if (rebuilt) clear_setups(0);
+    restore_scratch();
+    return rebuilt;
+}
 
 int delete_setup(int slot, int ask) {
     if (slot < 0 || slot >= g_pmem.setup_count) return 0;
