@@ -10,14 +10,16 @@ usage: draw_pictures_a.py [--preview DIR] [--scale N] [ID...]
   --preview DIR  also write N-times enlarged copies (default 3) into DIR
 """
 
+import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from picture_png import PictureError, read_table, write_png  # noqa: E402
 from picture_art_a import (  # noqa: E402
-    BG, BLUE, DARK, GREEN, GREY, INK, RED, WHITE, Canvas, earth, font, ground, instrument,
-    meter, noise, resistor_h, resistor_v, sine, text_width)
+    BG, BLUE, DARK, GREEN, GREY, INK, LIGHT, RED, SKY, WHITE, Canvas, equipment, fan, font,
+    bulge, ground, instrument, meter, noise, open_end, pair, probe, resistor_h, resistor_v, sine,
+    termination, text_width)
 
 FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "pictures")
 
@@ -155,6 +157,506 @@ def polarity_mark(cv, pid):
     cv.fill(0, 3, 8, 2, c)
     if pid == 223:
         cv.fill(3, 0, 2, 8, c)
+
+
+# ============================================================================
+# Connection strips (27 pixels high): the instruments as small cases with
+# their screens, the pair between them at row STRIP_Y, what travels on it
+# above.
+# ============================================================================
+
+STRIP_Y = 20
+
+
+def small_unit(cv, x, label, side="r", w=30, ports=(STRIP_Y,)):
+    """A small instrument case, 25 pixels high, showing label on its
+    screen; answers the socket points."""
+    sockets = instrument(cv, x, 1, w, 25, None, tuple(f"P{i}" for i in range(len(ports))), side,
+                         screen_label(label), port_ys=ports)
+    return [sockets[f"P{i}"] for i in range(len(ports))]
+
+
+def tone_left(cv, x0, x1, y, label, c=RED):
+    """A tone from the far end, travelling left from x1 to x0."""
+    sine(cv, x0 + 8, x1, y, 2, 7, c)
+    cv.arrow(x0 + 6, y, x0, y, c)
+    if label:
+        cv.text(x1, y - 11, label, 0, c, "r")
+
+
+@picture(101)
+def strip_total_distortion(cv, pid):
+    (near,) = small_unit(cv, 1, "Rx")
+    (far,) = small_unit(cv, 242, "Tx", side="l")
+    pair(cv, near[0], far[0], STRIP_Y, cut=224)
+    tone_left(cv, 110, 232, 11, "1020 Hz + COND. TONE")
+    cv.text(38, 5, "S / (N+D)", 0, BLUE)
+
+
+@picture(102)
+def strip_events(cv, pid):
+    (near,) = small_unit(cv, 1, "Rx")
+    (far,) = small_unit(cv, 259, "Tx", side="l")
+    pair(cv, near[0], far[0], STRIP_Y, cut=44)
+    y = 13
+    events = ((64, "AMPL HIT"), (118, "PHASE HIT"), (180, "INTERRUPT."), (236, "IMPULSE"))
+    pts = []
+    for x in range(48, 257):
+        if 174 <= x < 186:
+            pts.append((x, y))
+            continue
+        amp = 3 if x < 64 else 2
+        phase = math.pi if x >= 118 else 0.0
+        pts.append((x, y - round(amp * math.sin(2 * math.pi * (x - 48) / 7 + phase))))
+    cv.polyline(pts, RED)
+    cv.polyline([(235, y), (236, y - 6), (237, y + 6), (238, y)], DARK)
+    cv.arrow(45, y, 38, y, RED)
+    for x, label in events:
+        cv.text(x, 0, label, 0, DARK, "c")
+
+
+@picture(103)
+def strip_group_delay(cv, pid):
+    (near,) = small_unit(cv, 1, "Rx")
+    (far,) = small_unit(cv, 276, "Tx", side="l")
+    pair(cv, near[0], far[0], STRIP_Y, cut=250)
+    y = 11
+    for x0, x1, period in ((60, 104, 12), (112, 150, 7), (158, 196, 4), (204, 236, 3)):
+        sine(cv, x0, x1, y, 3, period, RED)
+    cv.arrow(54, y, 44, y, RED)
+    cv.text(60, 0, "0.2 kHz", 0, RED)
+    cv.text(236, 0, "3.6 kHz", 0, RED, "r")
+
+
+@picture(104)
+def strip_single_end(cv, pid):
+    """Unplaced: one instrument at L1, the far end terminated."""
+    (near,) = small_unit(cv, 1, "L1", w=34)
+    pair(cv, near[0], 76, STRIP_Y, cut=58)
+    termination(cv, 76, STRIP_Y, spread=3)
+    sine(cv, 40, 64, 8, 2, 8, RED)
+    cv.arrow(66, 8, 72, 8, RED)
+
+
+@picture(105)
+def strip_loop(cv, pid):
+    """Unplaced: L1 and L2 on two pairs joined at the far end."""
+    (l1, l2) = small_unit(cv, 1, "L1 L2", w=38, ports=(8, 19))
+    for y in (l1[1], l2[1]):
+        pair(cv, l1[0], 78, y, cut=62)
+    joined_ends(cv, 78, l1[1], l2[1])
+
+
+@picture(107, 108)
+def pictogram_tx_rx(cv, pid):
+    """Unplaced: the transmitter (107) and the receiver (108) of an
+    end-to-end test."""
+    (near,) = small_unit(cv, 1, "Tx" if pid == 107 else "Rx")
+    pair(cv, near[0], 70, STRIP_Y, cut=60)
+    if pid == 107:
+        sine(cv, 36, 56, 8, 2, 6, RED)
+        cv.arrow(58, 8, 68, 8, RED)
+    else:
+        cv.arrow(44, 8, 36, 8, RED)
+        sine(cv, 47, 68, 8, 2, 6, RED)
+
+
+@picture(106)
+def strip_interruption(cv, pid):
+    (near,) = small_unit(cv, 1, "Rx")
+    pair(cv, near[0], 105, STRIP_Y, cut=94)
+    y = 9
+    pts = []
+    for x in range(42, 104):
+        if 62 <= x < 76:
+            pts.append((x, y))
+        else:
+            pts.append((x, y - round(3 * math.sin(2 * math.pi * (x - 42) / 6))))
+    cv.polyline(pts, RED)
+    cv.arrow(40, y, 34, y, RED)
+    cv.hline(62, 75, y + 5, DARK)
+    cv.vline(62, y + 3, y + 7, DARK)
+    cv.vline(75, y + 3, y + 7, DARK)
+
+
+@picture(506)
+def strip_multimeter(cv, pid):
+    (near,) = small_unit(cv, 1, "DMM")
+    pair(cv, near[0], 105, STRIP_Y, cut=94)
+    for x, unit in ((48, "V"), (66, "A"), (84, "Ω")):
+        meter(cv, x, 8, 5, unit, BLUE)
+
+
+# ============================================================================
+# Connection set-ups of the voice-frequency and xDSL pages.
+#
+# This VORNAX stands on the left with its sockets on the right, the pair runs
+# to the right (a long line is cut with //), and the far end is on the
+# right. Test signals are red, noise and the signals of a working line dark
+# blue, what the instrument terminates or measures blue.
+# ============================================================================
+
+def screen_tone(label):
+    def draw(cv, x, y, w, h):
+        cv.text(x + 1, y, label, 0, INK)
+        sine(cv, x + 2, x + w - 3, y + h // 2 + 3, max(1, h // 6), max(6, w // 3), RED)
+    return draw
+
+
+def screen_spectrum(label):
+    def draw(cv, x, y, w, h):
+        cv.text(x + 1, y, label, 0, INK)
+        base = y + h - 2
+        cv.hline(x + 1, x + w - 2, base, GREY)
+        pts = []
+        for i in range(x + 2, x + w - 2, 2):
+            t = (i - x) / w
+            level = (h - 11) * (0.9 - 0.6 * t) + 2 * math.sin(i * 1.7)
+            pts.append((i, base - max(1, round(level))))
+        cv.polyline(pts, BLUE)
+    return draw
+
+
+def screen_pulses(label):
+    def draw(cv, x, y, w, h):
+        cv.text(x + 1, y, label, 0, INK)
+        base = y + h - 2
+        thr = base - (h - 9) // 2
+        cv.hline(x + 1, x + w - 2, thr, RED, dash=(2, 1))
+        for i, k in enumerate(range(x + 4, x + w - 3, 5)):
+            tall = (h - 10) if i % 3 == 1 else 3 + (i * 5) % 4
+            cv.vline(k, base - tall, base, DARK)
+        cv.hline(x + 1, x + w - 2, base, DARK)
+    return draw
+
+
+def screen_label(label, c=INK):
+    def draw(cv, x, y, w, h):
+        cv.text(x + w // 2 + 1, y + (h - 9) // 2 + 1, label, 0, c, "c")
+    return draw
+
+
+def vornax(cv, x, y, w, h, side="r", ports=("L1", "L2"), port_ys=None, screen=None, name="VORNAX",
+           labels=True):
+    """The instrument with its named sockets; answers {port: (x, y)}."""
+    sockets = instrument(cv, x, y, w, h, name, ports, side, screen, port_ys)
+    if labels:
+        for pname, (px, py) in sockets.items():
+            if side == "r":
+                cv.text(px + 1, py - 11, pname, 0, INK)
+            else:
+                cv.text(px, py - 11, pname, 0, INK, "r")
+    return sockets
+
+
+def signal_arrow(cv, x0, x1, y, c=RED, label=None, above=True, wave=True):
+    """A signal travelling from x0 to x1: a short sine burst and an arrow
+    in the middle of the span, with an optional label above or below."""
+    lo, hi = min(x0, x1), max(x0, x1)
+    mid = (lo + hi) // 2
+    if wave:
+        sine(cv, mid - 12, mid + 12, y, 2, 8, c)
+        if x1 > x0:
+            cv.arrow(mid + 15, y, mid + 27, y, c)
+        else:
+            cv.arrow(mid - 15, y, mid - 27, y, c)
+    else:
+        cv.arrow(mid - 14 if x1 > x0 else mid + 14, y, mid + 14 if x1 > x0 else mid - 14, y, c)
+    if label:
+        cv.text(mid, y - 12 if above else y + 5, label, 0, c, "c")
+
+
+def big_pair(cv, x0, x1, y, cut):
+    return pair(cv, x0, x1, y, cut=cut)
+
+
+@picture(109)
+def transmitter(cv, pid):
+    near = vornax(cv, 3, 6, 60, 88, screen=screen_tone("Tx"), port_ys=(34, 62))
+    far = vornax(cv, 250, 6, 60, 88, side="l", ports=("L1",), port_ys=(34,), screen=screen_tone("Rx"))
+    y = near["L1"][1]
+    pair(cv, near["L1"][0], far["L1"][0], y, cut=156)
+    signal_arrow(cv, 70, 240, y - 11, label="1 FREQ / MTTS / SWEEP")
+    cv.text(70, y + 7, "Tx IMPED: 600, 135, 150 Ω", 0, BLUE)
+    cv.text(246, 84, "or a level meter", 0, INK, "r")
+
+
+def terminated_input(cv, x0, y, length=36, c=BLUE):
+    """The pair at the instrument's socket, terminated there with IMPED."""
+    pair(cv, x0, x0 + 10, y)
+    xs, xe, ya, yb = bulge(cv, x0 + 10, x0 + length, y)
+    xm = (xs + xe) // 2
+    resistor_v(cv, xm, ya, yb, c)
+    cv.dot(xm, ya, c)
+    cv.dot(xm, yb, c)
+    return x0 + length
+
+
+@picture(110)
+def receiver_terminated(cv, pid):
+    near = vornax(cv, 3, 6, 60, 88, screen=screen_tone("Rx"), port_ys=(34, 62))
+    far = vornax(cv, 250, 6, 60, 88, side="l", ports=("L1",), port_ys=(34,), screen=screen_tone("Tx"))
+    x0, y = near["L1"]
+    x = terminated_input(cv, x0, y)
+    pair(cv, x, far["L1"][0], y, cut=180)
+    cv.text(x + 4, y + 5, "IMPED: INPUT TERMINATED", 0, BLUE)
+    signal_arrow(cv, 240, 110, y - 11, label="TEST SIGNAL")
+
+
+def working_line(cv, left, right, y, x0, x1, cut=None):
+    """A pair in service between two pieces of equipment."""
+    equipment(cv, x0, y - 11, 44, 23, left, f=0)
+    equipment(cv, x1 - 44, y - 11, 44, 23, right, f=0)
+    pair(cv, x0 + 44, x1 - 45, y, cut=cut)
+
+
+def parallel_tap(cv, sockets, x_tap, y_line, label="HI-Z"):
+    """The instrument's lead from L1 up to the working pair at column x_tap,
+    through the high impedance probe."""
+    sx, sy = sockets["L1"]
+    cv.hline(sx, x_tap - 2, sy - 2, BLUE)
+    cv.hline(sx, x_tap + 2, sy + 2, BLUE)
+    cv.vline(x_tap - 2, y_line - 2, sy - 2, BLUE)
+    cv.vline(x_tap + 2, y_line + 2, sy + 2, BLUE)
+    cv.dot(x_tap - 2, y_line - 2, BLUE)
+    cv.dot(x_tap + 2, y_line + 2, BLUE)
+    probe(cv, x_tap, (y_line + sy) // 2, label)
+
+
+@picture(111)
+def receiver_high_impedance(cv, pid):
+    near = vornax(cv, 3, 6, 60, 88, screen=screen_tone("Rx"), port_ys=(62, 80))
+    y = 22
+    working_line(cv, "EXCHANGE", "PHONE", y, 84, 310, cut=250)
+    parallel_tap(cv, near, 150, y, "HIGH IMP PROBE")
+    cv.text(184, 66, "UNTERMINATED", 0, BLUE)
+    cv.text(184, 75, "or HIGH IMP PROBE", 0, BLUE)
+    signal_arrow(cv, 180, 236, y - 9, DARK, wave=False)
+    signal_arrow(cv, 236, 180, y + 9, DARK, wave=False)
+
+
+def end_label(cv, x, y, *lines):
+    """Names the far end: lines centred on column x from row y down."""
+    for i, line in enumerate(lines):
+        cv.text(x, y + 9 * i, line, 0, INK, "c")
+
+
+def joined_ends(cv, x, y1, y2, c=INK):
+    """The far ends of two pairs joined a to a and b to b."""
+    for y in (y1, y2):
+        cv.hline(x, x + 6, y - 2, c)
+        cv.hline(x, x + 3, y + 2, c)
+    cv.vline(x + 6, y1 - 2, y2 - 2, c)
+    cv.vline(x + 3, y1 + 2, y2 + 2, c)
+
+
+@picture(112)
+def loss_next(cv, pid):
+    near = vornax(cv, 3, 6, 60, 88, screen=screen_tone("Tx Rx"), port_ys=(30, 66))
+    (x1, y1), (x2, y2) = near["L1"], near["L2"]
+    end = 196
+    pair(cv, x1, end, y1, cut=112)
+    pair(cv, x2, end, y2, cut=112)
+    cv.text(x1 + 6, y1 + 4, "PAIR 1", 0)
+    cv.text(x2 + 6, y2 + 4, "PAIR 2", 0)
+    signal_arrow(cv, 120, 190, y1 - 11, label="Tx")
+    signal_arrow(cv, 190, 120, y2 - 11, label="Rx")
+    # Far end, two ways: joined (the loss of the loop) or terminated (NEXT).
+    joined_ends(cv, end, y1, y2)
+    cv.text(end + 11, (y1 + y2) // 2 - 9, "JOINED", 0)
+    cv.text(end + 11, (y1 + y2) // 2, "LOSS", 0, RED)
+    cv.text(258, (y1 + y2) // 2 - 4, "or", 0)
+    for y in (y1, y2):
+        pair(cv, 256, 270, y)
+        for dx in (-2, 2):
+            cv.line(256 + dx + 2, y - 5, 256 + dx - 2, y + 5)
+        termination(cv, 270, y)
+    cv.text(282, (y1 + y2) // 2 - 9, "TERM.", 0)
+    cv.text(282, (y1 + y2) // 2, "NEXT", 0, RED)
+
+
+@picture(113)
+def return_loss(cv, pid):
+    near = vornax(cv, 3, 8, 60, 94, screen=screen_tone("Z RL"), port_ys=(40, 70))
+    x0, y = near["L1"]
+    end = 214
+    pair(cv, x0, end, y, cut=150)
+    xr = termination(cv, end, y)
+    end_label(cv, xr, y + 12, "TERMINATED", "AS IN SERVICE")
+    signal_arrow(cv, 80, 140, y - 11, label="MULTITONE")
+    signal_arrow(cv, 140, 80, y + 13, BLUE, label="REFLECTED", above=False)
+    cv.text(x0 + 2, 96, "reference: IMPED", 0, BLUE)
+
+
+def pulse_arrow(cv, x0, x1, y, c=RED, label=None):
+    """A pulse travelling from x0 to x1 above a pair, with its label."""
+    mid = (x0 + x1) // 2
+    d = 1 if x1 > x0 else -1
+    cv.polyline([(mid - 12, y), (mid - 4, y), (mid - 4, y - 5), (mid + 2, y - 5), (mid + 2, y),
+                 (mid + 10, y)], c)
+    cv.arrow(mid + 13 * d if d > 0 else mid - 15, y, mid + 25 if d > 0 else mid - 27, y, c)
+    if label:
+        cv.text(mid, y - 15, label, 0, c, "c")
+
+
+@picture(114)
+def balance_echo(cv, pid):
+    near = vornax(cv, 3, 6, 60, 88, screen=screen_label("LCL ECHO"), ports=("L1", "E"),
+                  port_ys=(34, 72))
+    x0, y = near["L1"]
+    end = 206
+    pair(cv, x0, end, y, cut=170)
+    xr = termination(cv, end, y)
+    end_label(cv, xr, y + 12, "TERMINATED", "AS IN SERVICE")
+    ex, ey = near["E"]
+    cv.hline(ex, ex + 30, ey, BLUE)
+    ground(cv, ex + 30, ey, BLUE, w=13)
+    cv.text(ex + 40, ey - 4, "EARTH LEAD: BALANCE (LCL)", 0, BLUE)
+    pulse_arrow(cv, 84, 150, y - 8, label="ECHO: PULSE")
+    signal_arrow(cv, 150, 84, y + 12, BLUE, label="ECHO", above=False, wave=False)
+
+
+@picture(115)
+def spectrum_terminated(cv, pid):
+    near = vornax(cv, 3, 8, 60, 94, screen=screen_spectrum(""), port_ys=(40, 70))
+    x0, y = near["L1"]
+    x = terminated_input(cv, x0, y)
+    equipment(cv, 226, y - 12, 46, 25, "DSLAM", f=1)
+    pair(cv, x, 225, y, cut=170)
+    cv.text(x + 4, y + 5, "INPUT TERMINATED", 0, BLUE)
+    cv.text(x + 4, y + 14, "in place of the modem", 0, BLUE)
+    signal_arrow(cv, 215, 115, y - 11, DARK, label="LINE SIGNAL")
+
+
+@picture(116)
+def spectrum_high_impedance(cv, pid):
+    near = vornax(cv, 3, 8, 60, 94, screen=screen_spectrum(""), port_ys=(66, 86))
+    y = 22
+    working_line(cv, "DSLAM", "MODEM", y, 84, 310, cut=260)
+    parallel_tap(cv, near, 150, y, "HIGH IMP PROBE")
+    cv.text(184, 70, "UNTERMINATED", 0, BLUE)
+    cv.text(184, 79, "or HIGH IMP PROBE", 0, BLUE)
+    signal_arrow(cv, 180, 236, y - 9, DARK, wave=False, label="DOWN")
+    signal_arrow(cv, 236, 180, y + 9, DARK, wave=False, label="UP", above=False)
+
+
+@picture(117)
+def wideband_noise(cv, pid):
+    near = vornax(cv, 3, 8, 60, 94, screen=screen_label("NOISE"), port_ys=(44, 74))
+    x0, y = near["L1"]
+    x = terminated_input(cv, x0, y)
+    end = 274
+    pair(cv, x, end, y, cut=236)
+    xr = termination(cv, end, y)
+    end_label(cv, xr - 4, y + 12, "FAR END", "TERMINATED")
+    noise(cv, x + 14, 220, y - 12, 4, DARK, step=3)
+    cv.text(x + 4, y + 5, "IMPED", 0, BLUE)
+    cv.text(150, y - 26, "NOISE", 0, DARK, "c")
+    cv.text(x + 4, 90, "working pair: HIGH IMP PROBE", 0, BLUE)
+
+
+@picture(118)
+def single_ended_loss(cv, pid):
+    near = vornax(cv, 2, 4, 34, 60, screen=screen_tone(""), ports=("L1",), port_ys=(24,), name=None)
+    x0, y = near["L1"]
+    pair(cv, x0, 84, y, cut=62)
+    open_end(cv, 84, y)
+    cv.arrow(52, y - 8, 78, y - 8, RED)
+    cv.arrow(78, y + 9, 52, y + 9, RED, dash=(2, 1))
+    cv.text(70, 44, "FAR END", 0, INK, "c")
+    cv.text(70, 53, "OPEN", 0, INK, "c")
+
+
+@picture(507)
+def impulse_noise_terminated(cv, pid):
+    near = vornax(cv, 3, 8, 60, 94, screen=screen_pulses(""), port_ys=(44, 74))
+    x0, y = near["L1"]
+    x = terminated_input(cv, x0, y)
+    end = 238
+    pair(cv, x, end, y, cut=204)
+    xr = termination(cv, end, y)
+    end_label(cv, xr - 4, y + 12, "FAR END", "TERMINATED")
+    base = y - 9
+    cv.hline(x + 10, 186, base, DARK)
+    for i, k in enumerate(range(x + 16, 184, 9)):
+        tall = 14 if i % 3 == 1 else 4 + (i * 7) % 5
+        cv.vline(k, base - tall, base, DARK)
+    cv.hline(x + 10, 186, base - 10, RED, dash=(3, 2))
+    cv.text(188, base - 14, "THRESHOLD", 0, RED)
+    cv.text(x + 4, y + 5, "IMPED: INPUT TERMINATED", 0, BLUE)
+
+
+@picture(508)
+def impulse_noise_high_impedance(cv, pid):
+    near = vornax(cv, 3, 8, 60, 94, screen=screen_pulses(""), port_ys=(70, 88))
+    y = 44
+    working_line(cv, "EXCHANGE", "PHONE", y, 76, 272, cut=220)
+    parallel_tap(cv, near, 170, y, "HIGH IMP PROBE")
+    # Impulses riding on the line signal.
+    base = y - 22
+    sine(cv, 124, 196, base, 2, 12, DARK)
+    for k in (136, 161, 185):
+        cv.vline(k, base - 13, base + 2, DARK)
+    cv.hline(124, 196, base - 8, RED, dash=(3, 2))
+    cv.text(200, base - 12, "THRESHOLD", 0, RED)
+    cv.text(112, 84, "INPUT HIGH IMP PROBE", 0, BLUE)
+
+
+@picture(509)
+def loop_connection(cv, pid):
+    near = vornax(cv, 3, 6, 60, 88, screen=screen_tone("Tx Rx"), port_ys=(30, 66))
+    (x1, y1), (x2, y2) = near["L1"], near["L2"]
+    end = 262
+    pair(cv, x1, end, y1, cut=200)
+    pair(cv, x2, end, y2, cut=200)
+    cv.text(x1 + 6, y1 + 4, "PAIR 1", 0)
+    cv.text(x2 + 6, y2 + 4, "PAIR 2", 0)
+    joined_ends(cv, end, y1, y2)
+    cv.text(end + 11, (y1 + y2) // 2 - 9, "a - a", 0)
+    cv.text(end + 11, (y1 + y2) // 2, "b - b", 0)
+    signal_arrow(cv, 90, 190, y1 - 11, label="SENDS")
+    signal_arrow(cv, 190, 90, y2 - 11, label="RECEIVES")
+
+
+@picture(510)
+def end_to_end(cv, pid):
+    near = vornax(cv, 3, 8, 60, 94, screen=screen_tone("Rx"), ports=("L1",), port_ys=(44,))
+    far = vornax(cv, 212, 8, 60, 94, side="l", ports=("L1",), port_ys=(44,), screen=screen_tone("Tx"))
+    y = near["L1"][1]
+    pair(cv, near["L1"][0], far["L1"][0], y, cut=137)
+    signal_arrow(cv, 200, 76, y - 11, label="TEST SIGNAL")
+    cv.text(76, y + 8, "THIS UNIT", 0)
+    cv.text(76, y + 17, "RECEIVES", 0)
+    cv.text(200, y + 8, "FAR UNIT", 0, INK, "r")
+    cv.text(200, y + 17, "TRANSMITS", 0, INK, "r")
+
+
+def screen_softkeys(active):
+    """A screen with its softkey bar, the key in use (5 Tx, 6 Rx) dark and
+    named above it."""
+    def draw(cv, x, y, w, h):
+        kw = (w - 1) // 6
+        for i in range(6):
+            kx = x + 1 + i * kw
+            if i + 1 == active:
+                cv.fill(kx, y + h - 5, kw - 1, 5, DARK)
+            else:
+                cv.box(kx, y + h - 5, kw - 1, 5, GREY)
+        label = "Tx" if active == 5 else "Rx"
+        sine(cv, x + 3, x + 3 * kw, y + (h - 6) // 2, 2, 10, RED)
+        cv.text(x + 1 + (active - 1) * kw + kw // 2, y + h - 15, label, 0, DARK, "c")
+    return draw
+
+
+@picture(511)
+def tx_rx(cv, pid):
+    near = vornax(cv, 3, 2, 84, 66, screen=screen_softkeys(6), ports=("L1",), port_ys=(30,))
+    far = vornax(cv, 209, 2, 84, 66, side="l", ports=("L1",), port_ys=(30,), screen=screen_softkeys(5))
+    y = near["L1"][1]
+    pair(cv, near["L1"][0], far["L1"][0], y, cut=148)
+    signal_arrow(cv, 200, 96, y - 11)
+    cv.text(96, y + 8, "Rx (F6)", 0, DARK)
+    cv.text(200, y + 8, "Tx (F5)", 0, DARK, "r")
 
 
 # ============================================================================

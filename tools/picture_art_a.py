@@ -8,6 +8,7 @@ Coordinates are pixels, origin top-left; a box is (x, y, w, h) with its
 outline on the outermost pixels.
 """
 
+import math
 import os
 
 FONT_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "fonts")
@@ -274,34 +275,35 @@ def text_width(s, f=1):
 def instrument(cv, x, y, w, h, name="VORNAX", ports=("L1",), side="r", screen=None,
                port_ys=None, keys=True):
     """The instrument: a rounded case with its name, a small screen and a
-    keypad; its connectors (ports) are sockets on one side ('r' or 'l'),
-    named inside the case. screen(cv, sx, sy, sw, sh) draws into the inner
-    area of the screen. Answers {port: (x, y)}: the point just outside each
-    socket, where a line starts."""
+    keypad; its connectors (ports) are sockets on one side ('r' or 'l').
+    screen(cv, sx, sy, sw, sh) draws into the inner area of the screen.
+    Answers {port: (x, y)}: the point just outside each socket, where a line
+    starts. Cases under 40 pixels high have a screen only."""
     cv.rbox(x, y, w, h, INK, fill=BG)
     small = h < 40
-    top = y + 3 if small else y + 11
-    if name and not small:
-        cv.text(x + w // 2, y + 1, name, 0, INK, "c")
-    margin = 3 if small else 5
-    sx, sw = x + margin, w - 2 * margin
-    sh = h - 6 if small else max(10, (h - 14) * 45 // 100)
-    if small and keys:
-        sw -= 6 if side == "r" else 0
-    cv.box(sx if side == "r" or not small else sx + 6, top, sw, sh, INK, fill=WHITE)
+    if small:
+        sx, sy, sw, sh = x + 3, y + 3, w - 6, h - 10
+        if keys:
+            for kx in range(sx, sx + sw - 3, 5):
+                cv.fill(kx, y + h - 5, 3, 2, GREY)
+    else:
+        if name:
+            cv.text(x + w // 2, y + 2, name, 0, INK, "c")
+        sx, sy, sw = x + 5, y + 12, w - 10
+        sh = max(12, (h - 16) * 2 // 5)
+    cv.box(sx, sy, sw, sh, INK, fill=WHITE)
     if screen:
-        ox = sx if side == "r" or not small else sx + 6
-        screen(cv, ox + 1, top + 1, sw - 2, sh - 2)
+        screen(cv, sx + 1, sy + 1, sw - 2, sh - 2)
     if not small and keys:
-        ky = top + sh + 4
-        rows = 0
-        while ky + 3 < y + h - 3 and rows < 4:
-            n = max(2, sw // 8)
-            pitch = (sw - 5) / (n - 1)
+        ky = sy + sh + 5
+        n = max(2, (sw + 3) // 8)
+        pitch = (sw - 5) / (n - 1)
+        for _ in range(3):
+            if ky + 2 > y + h - 4:
+                break
             for i in range(n):
-                cv.fill(sx + round(i * pitch), ky, 5, 3, GREY)
-            ky += 6
-            rows += 1
+                cv.fill(sx + round(i * pitch), ky, 5, 2, GREY)
+            ky += 5
     sockets = {}
     if port_ys is None:
         gap = h / (len(ports) + 1)
@@ -316,23 +318,21 @@ def instrument(cv, x, y, w, h, name="VORNAX", ports=("L1",), side="r", screen=No
     return sockets
 
 
-def port_label(cv, sockets, name, side="r", dy=-9, f=0, c=INK):
-    """The connector name beside its socket, outside the case."""
-    sx, sy = sockets[name]
-    if side == "r":
-        cv.text(sx + 2, sy + dy, name, f, c)
-    else:
-        cv.text(sx - 1, sy + dy, name, f, c, "r")
-
-
-def wire_pair(cv, x0, x1, ya, yb, c=INK, labels=True, f=0):
-    """Two parallel wires a (at ya) and b (at yb) from x0 to x1, with their
-    names at the left end."""
-    cv.hline(x0, x1, ya, c)
-    cv.hline(x0, x1, yb, c)
-    if labels:
-        cv.text(x0 + 2, ya - 8, "a", f, c)
-        cv.text(x0 + 2, yb - 8, "b", f, c)
+def pair(cv, x0, x1, y, c=INK, gap=4, cut=None):
+    """A wire pair: two lines gap pixels apart centred on row y, from x0 to
+    x1; cut=x breaks it there with the long-line mark (//)."""
+    ya, yb = y - gap // 2, y - gap // 2 + gap
+    if cut is None:
+        cv.hline(x0, x1, ya, c)
+        cv.hline(x0, x1, yb, c)
+        return ya, yb
+    cv.hline(x0, cut - 3, ya, c)
+    cv.hline(x0, cut - 3, yb, c)
+    cv.hline(cut + 3, x1, ya, c)
+    cv.hline(cut + 3, x1, yb, c)
+    for dx in (-2, 2):
+        cv.line(cut + dx + 2, ya - 3, cut + dx - 2, yb + 3, c)
+    return ya, yb
 
 
 def resistor_v(cv, x, y0, y1, c=INK, w=5):
@@ -397,20 +397,76 @@ def ground(cv, x, y, c=INK, w=11, stem=3):
 
 def sine(cv, x0, x1, yc, amp, period, c=INK, phase=0.0):
     """A sine polyline from x0 to x1 around yc."""
-    import math
-    pts = [(x, yc - round(amp * math.sin(2 * math.pi * (x - x0) / period + phase))) for x in range(x0, x1 + 1)]
+    pts = [(x, yc - round(amp * math.sin(2 * math.pi * (x - x0) / period + phase)))
+           for x in range(x0, x1 + 1)]
     cv.polyline(pts, c)
 
 
-def noise(cv, x0, x1, yc, amp, c=INK, seed=7):
+def noise(cv, x0, x1, yc, amp, c=INK, seed=7, step=2):
     """A reproducible noise polyline from x0 to x1 around yc."""
     state = seed
     pts = []
-    for x in range(x0, x1 + 1, 2):
+    for x in range(x0, x1 + 1, step):
         state = (state * 1103515245 + 12345) & 0x7FFFFFFF
         pts.append((x, yc + (state >> 16) % (2 * amp + 1) - amp))
     cv.polyline(pts, c)
 
 
-def tone_label(cv, x, y, s, c=RED, f=0):
-    cv.text(x, y, s, f, c, "c")
+def fan(cv, x, y, spread=4, gap=4, c=INK, to_left=False):
+    """The end of a pair centred on row y: from x the two wires part by
+    spread pixels each over as many columns; answers (x_end, y_a, y_b)."""
+    ya, yb = y - gap // 2, y - gap // 2 + gap
+    d = -1 if to_left else 1
+    cv.line(x, ya, x + d * spread, ya - spread, c)
+    cv.line(x, yb, x + d * spread, yb + spread, c)
+    return x + d * spread, ya - spread, yb + spread
+
+
+def bulge(cv, x0, x1, y, spread=6, gap=4, c=INK):
+    """A pair from x0 to x1 centred on row y whose wires part by spread
+    pixels in the middle, making room for parts across it; answers
+    (x_start, x_end, y_a, y_b) of the wide section."""
+    ya, yb = y - gap // 2, y - gap // 2 + gap
+    cv.line(x0, ya, x0 + spread, ya - spread, c)
+    cv.line(x0, yb, x0 + spread, yb + spread, c)
+    cv.line(x1 - spread, ya - spread, x1, ya, c)
+    cv.line(x1 - spread, yb + spread, x1, yb, c)
+    cv.hline(x0 + spread, x1 - spread, ya - spread, c)
+    cv.hline(x0 + spread, x1 - spread, yb + spread, c)
+    return x0 + spread, x1 - spread, ya - spread, yb + spread
+
+
+def termination(cv, x, y, c=INK, gap=4, to_left=False, spread=5):
+    """A pair ending in a resistor across its wires at column x; answers the
+    column of the resistor."""
+    xe, ya, yb = fan(cv, x, y, spread, gap, c, to_left)
+    resistor_v(cv, xe, ya, yb, c)
+    return xe
+
+
+def open_end(cv, x, y, c=INK, gap=4, to_left=False):
+    """A pair whose wires end open (small rings) after parting at x."""
+    xe, ya, yb = fan(cv, x, y, 4, gap, c, to_left)
+    d = -1 if to_left else 1
+    for yy in (ya, yb):
+        cv.hline(xe, xe + d, yy, c)
+        cv.circle(xe + d * 3, yy, 1, c)
+    return xe + d * 4
+
+
+def equipment(cv, x, y, w, h, label, c=INK, f=0, fill=None):
+    """Other equipment on the line (exchange, DSLAM, modem, telephone): a
+    square box with its name."""
+    cv.box(x, y, w, h, c, fill=fill)
+    lines = label.split("\n")
+    fh = font(f).height
+    ty = y + (h - fh * len(lines)) // 2 + 1
+    for i, line in enumerate(lines):
+        cv.text(x + w // 2 + 1, ty + i * fh, line, f, c, "c")
+
+
+def probe(cv, x, y, label="HI-Z", c=BLUE):
+    """The high impedance probe: a small box on a lead, centred on (x, y)."""
+    w = text_width(label, 0) + 5
+    cv.box(x - w // 2, y - 5, w, 11, c, fill=BG)
+    cv.text(x + 1, y - 4, label, 0, c, "c")
