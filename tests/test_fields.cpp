@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "battery/battery.h"
 #include "display/draw.h"
 #include "display/fields.h"
 #include "display/font.h"
@@ -186,6 +187,8 @@ TEST(Softkeys, LabelsAreCentredInTheirBoxAndNeverLeftOfZero) {
 
 TEST(StatusLine, ShowsDateChargeAndMemory) {
     FwRun r([&] {
+        battery_read_status();
+        battery_set_start_values();
         set_status_mode(1);
         redraw_status_line();
     }, "wait=100", {2026, 3, 1, 9, 5, 7});
