@@ -47,8 +47,10 @@ TEST(Headless, PowerKeyBootsAndSwitchesOff) {
     h.keys("ENTER 5 wait=1000");  // ignored while off
     EXPECT_EQ(power_state(), POWER_OFF);
     EXPECT_EQ(g_lcd.shown_page, -1);
-    h.keys("POWER wait=1000");
-    EXPECT_EQ(h.state_line().substr(0, 15), "power=1 lamps=1");
+    h.keys("POWER wait=100");
+    EXPECT_EQ(h.state_line().substr(0, 15), "power=1 lamps=1");  // lit during the boot
+    h.keys("wait=3000");
+    EXPECT_EQ(h.state_line().substr(0, 15), "power=1 lamps=0");
     EXPECT_EQ(g_lcd.shown_page, 0);
     h.keys("POWER wait=1000");
     EXPECT_EQ(power_state(), POWER_OFF);
@@ -235,10 +237,10 @@ TEST(WordMemory, ReadsSignExtendedAndGuardsItsBounds) {
 TEST(WordMemory, SurvivesPowerCycles) {
     HeadlessHost h;
     h.start();
-    h.keys("POWER wait=500");
+    h.keys("POWER wait=3000");
     uint16_t w = 1234;
     write_words(7, &w, 1);
-    h.keys("POWER wait=500 POWER wait=500");
+    h.keys("POWER wait=500 POWER wait=3000");
     EXPECT_EQ(power_state(), POWER_RUNNING);
     EXPECT_EQ(read_word(7), 1234);
 }
