@@ -17,9 +17,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from picture_png import PictureError, read_table, write_png  # noqa: E402
 from picture_art_a import (  # noqa: E402
-    BG, BLUE, DARK, GREEN, GREY, INK, LIGHT, RED, SKY, WHITE, Canvas, equipment, fan, font,
-    bulge, ground, instrument, meter, noise, open_end, pair, probe, resistor_h, resistor_v, sine,
-    termination, text_width)
+    BG, BLUE, DARK, GREEN, GREY, INK, RED, WHITE, Canvas, bulge, equipment, ground, instrument,
+    meter, noise, open_end, pair, probe, resistor_v, sine, termination)
 
 FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "pictures")
 
@@ -366,10 +365,6 @@ def signal_arrow(cv, x0, x1, y, c=RED, label=None, above=True, wave=True):
         cv.text(mid, y - 12 if above else y + 5, label, 0, c, "c")
 
 
-def big_pair(cv, x0, x1, y, cut):
-    return pair(cv, x0, x1, y, cut=cut)
-
-
 @picture(109)
 def transmitter(cv, pid):
     near = vornax(cv, 3, 6, 60, 88, screen=screen_tone("Tx"), port_ys=(34, 62))
@@ -572,8 +567,8 @@ def impulse_noise_terminated(cv, pid):
     near = vornax(cv, 3, 8, 60, 94, screen=screen_pulses(""), port_ys=(44, 74))
     x0, y = near["L1"]
     x = terminated_input(cv, x0, y)
-    end = 238
-    pair(cv, x, end, y, cut=204)
+    end = 244
+    pair(cv, x, end, y, cut=216)
     xr = termination(cv, end, y)
     end_label(cv, xr - 4, y + 12, "FAR END", "TERMINATED")
     base = y - 9
@@ -657,6 +652,333 @@ def tx_rx(cv, pid):
     signal_arrow(cv, 200, 96, y - 11)
     cv.text(96, y + 8, "Rx (F6)", 0, DARK)
     cv.text(200, y + 8, "Tx (F5)", 0, DARK, "r")
+
+
+# ============================================================================
+# The automatic test between this VORNAX (master) and the far unit (slave):
+# crosstalk, cable data, PSD template, loss, noise, return loss, the single
+# end line test, the full test and the balance circuit.
+# ============================================================================
+
+def unit(cv, x, y, w, h, label, side="r", ports=(None,)):
+    """A master or slave case of 39 pixels or less, its role on the screen;
+    answers the socket points in the order of the rows given."""
+    sockets = instrument(cv, x, y, w, h, None, tuple(f"P{i}" for i in range(len(ports))), side,
+                         screen_label(label), port_ys=ports)
+    return [sockets[f"P{i}"] for i in range(len(ports))]
+
+
+def multitone(cv, x0, x1, y, c=RED, tall=7):
+    """The multitone test signal: a comb of spectral lines."""
+    for x in range(x0, x1 + 1, 3):
+        cv.vline(x, y - tall, y, c)
+    cv.hline(x0 - 1, x1 + 1, y, c)
+
+
+@picture(121)
+def crosstalk(cv, pid):
+    """NEXT and FEXT (one picture for 121 and 122)."""
+    (m1, m2) = unit(cv, 1, 2, 44, 39, "MASTER", ports=(12, 30))
+    (s1, s2) = unit(cv, 200, 2, 44, 39, "SLAVE", side="l", ports=(12, 30))
+    for (xa, y), (xb, _) in ((m1, s1), (m2, s2)):
+        pair(cv, xa, xb, y, cut=176)
+    cv.text(48, 0, "L1", 0)
+    cv.text(48, 33, "L2", 0)
+    cv.text(196, 0, "L1", 0, INK, "r")
+    cv.text(196, 33, "L2", 0, INK, "r")
+    # NEXT: sent on pair 1, coupled into pair 2 at the same end.
+    sine(cv, 62, 80, 5, 2, 6, RED)
+    cv.arrow(82, 5, 90, 5, RED)
+    cv.arrow(64, 16, 64, 25, RED, dash=(2, 1))
+    cv.text(68, 17, "NEXT", 0, RED)
+    # FEXT: sent by the slave on pair 2, coupled into pair 1 along the line.
+    sine(cv, 150, 168, 38, 2, 6, BLUE)
+    cv.arrow(148, 38, 140, 38, BLUE)
+    cv.line(168, 26, 132, 17, BLUE, dash=(2, 1))
+    cv.head(131, 17, "l", BLUE, 2)
+    cv.text(126, 17, "FEXT", 0, BLUE, "r")
+
+
+@picture(123)
+def cable_data(cv, pid):
+    (m,) = unit(cv, 1, 1, 44, 26, "MASTER", ports=(14,))
+    (sl,) = unit(cv, 205, 1, 44, 26, "SLAVE", side="l", ports=(14,))
+    pair(cv, m[0], sl[0], 14, cut=125)
+    cv.arrow(49, 32, 200, 32, BLUE, both=True)
+    cv.vline(48, 28, 36, BLUE)
+    cv.vline(201, 28, 36, BLUE)
+    cv.text(125, 35, "LINE LENGTH", 0, BLUE, "c")
+    # The wire gauge: the cross-section of the pair.
+    for cx in (28, 50):
+        cv.circle(cx, 70, 9)
+        cv.circle(cx, 70, 5, GREY, fill=GREY)
+    cv.arrow(23, 70, 33, 70, BLUE, both=True, size=2)
+    cv.text(39, 82, "WIRE GAUGE", 0, BLUE, "c")
+    # The loss at 1 MHz on the loss curve.
+    gx, gy = 112, 80
+    cv.arrow(gx, gy, gx, 44, INK, size=2)
+    cv.arrow(gx, gy, 248, gy, INK, size=2)
+    cv.text(gx + 4, 42, "dB", 0)
+    cv.text(246, gy - 10, "f", 0, INK, "r")
+
+    def loss(x):
+        return gy - round(34 * ((x - gx) / 130) ** 0.6)
+
+    cv.polyline([(x, loss(x)) for x in range(gx + 1, 240)], RED)
+    px = gx + 64
+    py = loss(px)
+    cv.vline(px, py, gy, BLUE, dash=(2, 1))
+    cv.hline(gx, px, py, BLUE, dash=(2, 1))
+    cv.box(px - 1, py - 1, 3, 3, BLUE, fill=BLUE)
+    cv.text(px, gy + 2, "1 MHz", 0, BLUE, "c")
+    cv.text(gx - 3, py - 4, "LOSS", 0, BLUE, "r")
+
+
+@picture(124)
+def psd_template(cv, pid):
+    gx, gy = 30, 86
+    cv.arrow(gx, gy, gx, 4, INK, size=2)
+    cv.arrow(gx, gy, 250, gy, INK, size=2)
+    cv.text(gx + 4, 2, "PSD  dBm/Hz", 0)
+    cv.text(250, gy + 3, "n", 0, INK, "r")
+    points = [(44, 66), (66, 26), (112, 26), (140, 46), (172, 46), (204, 72), (232, 72)]
+    for (x, y) in points:
+        cv.vline(x, y + 2, gy, GREY, dash=(2, 2))
+    cv.polyline(points, BLUE)
+    for i, (x, y) in enumerate(points):
+        cv.box(x - 1, y - 1, 3, 3, RED, fill=RED)
+        if i < 3:
+            cv.text(x, gy + 3, f"n{i + 1}", 0, INK, "c")
+    cv.text(232, gy + 3, "n16", 0, INK, "c")
+    cv.hline(gx, 44, 66, GREY, dash=(2, 2))
+    cv.text(gx - 2, 62, "P1", 0, INK, "r")
+    cv.hline(gx, 66, 26, GREY, dash=(2, 2))
+    cv.text(gx - 2, 22, "P2", 0, INK, "r")
+    cv.text(89, 14, "straight lines", 0, BLUE, "c")
+
+
+@picture(125)
+def loss_setup(cv, pid):
+    (m,) = unit(cv, 1, 4, 44, 39, "MASTER", ports=(30,))
+    (sl,) = unit(cv, 215, 4, 44, 39, "SLAVE", side="l", ports=(30,))
+    pair(cv, m[0], sl[0], 30, cut=190)
+    multitone(cv, 110, 170, 18)
+    cv.arrow(104, 14, 84, 14, RED)
+    cv.text(140, 0, "-20 dBm PER TONE", 0, RED, "c")
+    cv.text(60, 36, "RECEIVES", 0, INK)
+    cv.text(210, 36, "SENDS", 0, INK, "r")
+
+
+@picture(126)
+def noise_setup(cv, pid):
+    (m,) = unit(cv, 1, 6, 44, 39, "MASTER", ports=(32,))
+    (sl,) = unit(cv, 225, 6, 44, 39, "SLAVE", side="l", ports=(32,))
+    x = sl[0] - 40
+    pair(cv, m[0], x, 32, cut=150)
+    pair(cv, x + 36, sl[0], 32)
+    xs, xe, ya, yb = bulge(cv, x, x + 36, 32)
+    resistor_v(cv, (xs + xe) // 2, ya, yb, BLUE)
+    cv.dot((xs + xe) // 2, ya, BLUE)
+    cv.dot((xs + xe) // 2, yb, BLUE)
+    noise(cv, 60, 170, 18, 4, DARK, step=3)
+    cv.text(115, 2, "NOISE, NO TEST SIGNAL", 0, DARK, "c")
+    cv.text(x + 34, 41, "TERMINATED", 0, BLUE, "r")
+
+
+@picture(127)
+def return_loss_setup(cv, pid):
+    (m,) = unit(cv, 1, 0, 44, 37, "MASTER", ports=(19,))
+    pair(cv, m[0], 148, 19, cut=124)
+    xr = termination(cv, 148, 19, spread=5)
+    cv.text(xr + 5, 10, "AS IN", 0)
+    cv.text(xr + 5, 19, "SERVICE", 0)
+    multitone(cv, 54, 84, 10, RED, tall=5)
+    cv.arrow(88, 7, 102, 7, RED)
+    cv.arrow(68, 29, 52, 29, BLUE)
+    cv.text(72, 26, "REFLECTED", 0, BLUE)
+
+
+SINGLE_END_STEPS = (
+    ("V Ω C", "MULTIMETER TESTS"),
+    ("LOSS", "SINGLE-ENDED LOSS"),
+    ("NOISE", "NOISE"),
+    ("RL", "RETURN LOSS"),
+    ("LCL", "BALANCE"),
+    ("TDR", "TDR TRACE"),
+)
+
+
+@picture(130)
+def single_end_line_test(cv, pid):
+    near = vornax(cv, 2, 2, 62, 96, screen=screen_label("AUTO"), ports=("L1", "E"), port_ys=(26, 70))
+    x0, y = near["L1"]
+    pair(cv, x0, 214, y, cut=150)
+    open_end(cv, 214, y)
+    cv.text(236, y + 9, "FAR END OPEN", 0, INK, "r")
+    ex, ey = near["E"]
+    cv.hline(ex, ex + 10, ey, BLUE)
+    ground(cv, ex + 10, ey, BLUE, w=11)
+    # The sequence, one step a row, and what it gives.
+    top, step = 46, 19
+    x, w = 90, 148
+    for i, (short, name) in enumerate(SINGLE_END_STEPS):
+        by = top + i * step
+        cv.box(x, by, w, 15, INK, fill=WHITE)
+        cv.fill(x + 1, by + 1, 32, 13, DARK)
+        cv.text(x + 17, by + 3, short, 0, WHITE, "c")
+        cv.text(x + 38, by + 3, name, 0, INK)
+        if i:
+            cv.arrow(x + 17, by - 5, x + 17, by - 2, INK, size=1)
+    by = top + len(SINGLE_END_STEPS) * step
+    cv.arrow(x + 17, by - 5, x + 17, by - 1, RED, size=2)
+    cv.box(x, by, w, 26, RED)
+    cv.text(x + w // 2 + 1, by + 3, "BIT RATE ESTIMATE", 0, RED, "c")
+    cv.text(x + w // 2 + 1, by + 13, "LINE LENGTH, LIMITS *", 0, RED, "c")
+    cv.text(2, 104, "START/STOP", 0)
+    cv.text(2, 113, "runs the", 0)
+    cv.text(2, 122, "sequence", 0)
+
+
+FULL_TEST_TILES = ("LOSS", "NOISE", "Z/RL", "LCL", "FEXT", "NEXT")
+
+
+def tile(cv, x, y, w, h, key, label):
+    """One test of the full test: its softkey and name over a small diagram
+    area; answers the area (x, y, w, h)."""
+    cv.box(x, y, w, h, INK)
+    cv.fill(x + 1, y + 1, w - 2, 11, DARK)
+    cv.text(x + 3, y + 2, key, 0, WHITE)
+    cv.text(x + w // 2 + 6, y + 2, label, 0, WHITE, "c")
+    return x + 2, y + 13, w - 4, h - 15
+
+
+def tile_pair(cv, x, y, w, yy, far="term", near_x=None):
+    """A pair across a tile from a master mark to a slave mark."""
+    cv.fill(x + 2, yy - 3, 4, 7, INK)
+    cv.fill(x + w - 6, yy - 3, 4, 7, INK)
+    pair(cv, x + 6, x + w - 7, yy)
+
+
+@picture(131)
+def full_test(cv, pid):
+    m = vornax(cv, 2, 2, 58, 92, screen=screen_label("MASTER"), ports=("L1", "L2", "E"),
+               port_ys=(24, 48, 76))
+    sl = vornax(cv, 196, 2, 58, 92, side="l", screen=screen_label("SLAVE"), ports=("L1", "L2", "E"),
+                port_ys=(24, 48, 76))
+    for port in ("L1", "L2"):
+        (xa, y), (xb, _) = m[port], sl[port]
+        pair(cv, xa, xb, y, cut=84)
+    cv.text(136, 28, "PAIR UNDER TEST", 0, INK, "c")
+    cv.text(136, 52, "SECOND PAIR", 0, INK, "c")
+    cv.text(136, 61, "(FEXT, NEXT)", 0, INK, "c")
+    for side, (ex, ey) in (("r", m["E"]), ("l", sl["E"])):
+        d = 1 if side == "r" else -1
+        cv.hline(ex, ex + 12 * d, ey, BLUE)
+        ground(cv, ex + 12 * d, ey, BLUE, w=11)
+    cv.text(128, 76, "EARTH (LCL)", 0, BLUE, "c")
+    # The six tests of the softkeys F1..F6.
+    tw, th = 82, 50
+    for i, label in enumerate(FULL_TEST_TILES):
+        tx = 1 + (i % 3) * (tw + 4)
+        ty = 102 + (i // 3) * (th + 4)
+        ax, ay, aw, ah = tile(cv, tx, ty, tw, th, f"F{i + 1}", label)
+        ym = ay + ah // 2 + 4
+        if label in ("LOSS", "NOISE", "Z/RL", "LCL"):
+            tile_pair(cv, ax, ay, aw, ym)
+        if label == "LOSS":
+            multitone(cv, ax + 30, ax + 54, ym - 6, RED, tall=6)
+            cv.arrow(ax + 26, ym - 9, ax + 12, ym - 9, RED, size=2)
+        elif label == "NOISE":
+            noise(cv, ax + 10, ax + aw - 10, ym - 10, 4, DARK, step=3)
+        elif label == "Z/RL":
+            cv.arrow(ax + 12, ym - 10, ax + 40, ym - 10, RED, size=2)
+            cv.arrow(ax + 66, ym - 10, ax + 44, ym - 10, BLUE, size=2)
+        elif label == "LCL":
+            ground(cv, ax + 30, ym + 3, BLUE, w=9, stem=3)
+            sine(cv, ax + 40, ax + 60, ym - 9, 2, 6, RED)
+        else:
+            y1, y2 = ay + 8, ay + ah - 6
+            tile_pair(cv, ax, ay, aw, y1)
+            tile_pair(cv, ax, ay, aw, y2)
+            if label == "NEXT":
+                cv.arrow(ax + 14, y1 + 4, ax + 14, y2 - 4, RED, size=2, dash=(2, 1))
+            else:
+                cv.line(ax + aw - 16, y2 - 4, ax + 18, y1 + 5, BLUE, dash=(2, 1))
+                cv.head(ax + 17, y1 + 5, "l", BLUE, 2)
+
+
+@picture(132)
+def balance_circuit(cv, pid):
+    """The longitudinal conversion loss: EL fed between the centre of the
+    pair and earth, VT measured across the pair."""
+    ya, yb = 8, 44
+    cv.hline(30, 104, ya)
+    cv.hline(30, 104, yb)
+    for y in (ya, yb):
+        for dx in (-2, 2):
+            cv.line(96 + dx + 2, y - 4, 96 + dx - 2, y + 4)
+    cv.text(108, ya - 4, "a", 1)
+    cv.text(108, yb - 4, "b", 1)
+    # Two equal halves of the termination and the centre point.
+    xm, yc = 30, (ya + yb) // 2
+    resistor_v(cv, xm, ya, yc)
+    resistor_v(cv, xm, yc, yb)
+    cv.text(xm + 5, ya + 5, "Z/2", 0)
+    cv.text(xm + 5, yc + 5, "Z/2", 0)
+    cv.dot(xm, yc)
+    # EL between the centre point and earth.
+    cv.hline(10, xm, yc)
+    cv.vline(10, yc, 48)
+    cv.circle(10, 54, 6, RED, fill=BG)
+    sine(cv, 6, 14, 54, 2, 8, RED)
+    ground(cv, 10, 61, INK, w=13, stem=2)
+    cv.text(18, 50, "EL", 0, RED)
+    # VT across the pair.
+    cv.vline(68, ya, yb, BLUE)
+    cv.dot(68, ya, BLUE)
+    cv.dot(68, yb, BLUE)
+    meter(cv, 68, yc, 6, "V", BLUE)
+    cv.text(77, yc - 4, "VT", 0, BLUE)
+    cv.text(117, 60, "LCL = 20 lg (EL/VT)", 0, INK, "r")
+
+
+def folder(cv, x, y, w=22, h=15):
+    """A folder: a tab and a body."""
+    cv.polyline([(x, y + 3), (x + 1, y + 2), (x + 7, y + 2), (x + 9, y + 4)])
+    cv.box(x, y + 4, w, h - 4)
+    cv.hline(x + 1, x + w - 2, y + 7)
+
+
+def document(cv, x, y):
+    """A file: a page with its corner folded."""
+    cv.polyline([(x, y), (x + 6, y), (x + 9, y + 3), (x + 9, y + 12), (x, y + 12), (x, y)])
+    cv.polyline([(x + 6, y), (x + 6, y + 3), (x + 9, y + 3)])
+    for ly in (y + 6, y + 9):
+        cv.hline(x + 2, x + 7, ly)
+
+
+@picture(512)
+def usb_stick(cv, pid):
+    """The USB stick with its folder for results and its folder for setups
+    (depth 1: black on the background only)."""
+    # The stick.
+    cv.box(2, 32, 12, 14)
+    cv.fill(5, 35, 2, 2)
+    cv.fill(9, 35, 2, 2)
+    cv.rbox(13, 28, 50, 22)
+    cv.text(38, 34, "USB", 1, INK, "c")
+    cv.fill(58, 37, 3, 4)
+    # The folders.
+    cv.hline(63, 80, 39)
+    folder(cv, 82, 28)
+    cv.text(108, 34, "USB STICK", 0)
+    cv.vline(93, 44, 78)
+    for y, name in ((48, "RESULTS"), (72, "SETUPS")):
+        cv.hline(93, 104, y + 8)
+        folder(cv, 106, y)
+        cv.text(132, y + 6, name, 1)
+        for k in range(3):
+            document(cv, 186 + k * 14, y + 2)
 
 
 # ============================================================================

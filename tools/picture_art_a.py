@@ -14,7 +14,7 @@ import os
 FONT_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "fonts")
 
 # Colour indices of the instrument palette used by the drawings.
-BG, INK, RED, GREEN, BLUE, DARK, WHITE, GREY, LIGHT, SKY = 0, 1, 2, 3, 4, 5, 8, 12, 11, 7
+BG, INK, RED, GREEN, BLUE, DARK, WHITE, GREY = 0, 1, 2, 3, 4, 5, 8, 12
 FORBIDDEN_DEPTH4 = (10, 14, 15)
 
 # Unicode characters that the fonts hold at screen codes of their own.
@@ -345,34 +345,11 @@ def resistor_v(cv, x, y0, y1, c=INK, w=5):
     cv.box(x - w // 2, by, w, bh, c, fill=BG)
 
 
-def resistor_h(cv, x0, x1, y, c=INK, h=5):
-    n = x1 - x0
-    bw = max(7, n * 2 // 3)
-    bx = x0 + (n - bw) // 2
-    cv.hline(x0, bx, y, c)
-    cv.hline(bx + bw - 1, x1, y, c)
-    cv.box(bx, y - h // 2, bw, h, c, fill=BG)
-
-
-def earth(cv, x, y, c=INK, w=11, stem=2):
-    """An earth symbol hanging from (x, y): a stem and three bars, the
-    widest w pixels; answers the bottom row."""
-    cv.vline(x, y, y + stem - 1, c)
-    yy = y + stem
-    half = w // 2
-    for i in range(3):
-        cv.hline(x - half, x + half, yy, c)
-        half = max(0, half - (w // 6 + 1))
-        yy += 2
-    return yy - 2
-
-
 # Unit letters of the meters, 5 x 5 pixels ('#' is ink).
 METER_GLYPHS = {
     "V": ["#...#", "#...#", ".#.#.", ".#.#.", "..#.."],
     "Ω": [".###.", "#...#", "#...#", ".#.#.", "##.##"],
     "A": ["..#..", ".#.#.", "#...#", "#####", "#...#"],
-    "~": [".....", ".#...", "#.#.#", "...#.", "....."],
 }
 
 
