@@ -57,10 +57,15 @@ TextId mode_of(TextId label) {
     return 0;
 }
 
+int widest_single_end_label();
+
 // A small pictogram of the connection beside the single-end list: the
-// instrument, the pair at L1 and the direction of the signal.
+// instrument, the pair at L1 and the direction of the signal. The area it
+// clears starts right of the longest label, so no label is cut.
 int single_end_pictogram(TextId label) {
-    fill_rect(119, 30, 200, 190, C_BACKGROUND);
+    int left = widest_single_end_label() + 2;
+    if (left < 119) left = 119;
+    fill_rect(left, 30, 320 - left, 190, C_BACKGROUND);
     const int x = 195, y = 80;
     frame(x, y, 44, 60, C_BLACK);
     fill_rect(x + 6, y + 6, 32, 20, C_LIGHTBLUE);
@@ -105,6 +110,15 @@ constexpr MenuItem SINGLE_END_ITEMS[] = {
 };
 
 const MenuRecord SINGLE_END_MENU = {SINGLEENDMANMODESTXT, 0, {}, SINGLE_END_ITEMS};
+
+int widest_single_end_label() {
+    int right = 0;
+    for (const MenuItem* it = SINGLE_END_ITEMS; it->x != 0 && it->y != 0; ++it) {
+        int r = it->x + text_width(it->label);
+        if (r > right) right = r;
+    }
+    return right;
+}
 
 int open_single_end(TextId) {
     g_nav.help_context = 803;
