@@ -13,6 +13,7 @@
 #include "host/keyring.h"
 #include "params/params.h"
 #include "params/setups.h"
+#include "text/texts.h"
 
 using namespace vx;
 
@@ -33,7 +34,8 @@ struct Setups : ::testing::Test {
     void SetUp() override {
         hw_reset();
         params_program_reset();
-        ASSERT_EQ(params_power_on(), 1);
+        ASSERT_EQ(param_load(0), 1);
+        setups_power_on_check();
     }
 };
 
@@ -155,18 +157,76 @@ TEST_F(Setups, ThePowerOnCheckRepairsTheCount) {
     EXPECT_EQ(setups_power_on_check(), 1);
 }
 
-// Power cycles of a whole program run: each power-on runs the table's part
-// of the boot, then the routine of the step.
+// Power cycles of a whole program run through the real boot; between them
+// the test works on the table while the main menu waits for a key.
 struct Boots : ::testing::Test {
+    HeadlessHost h;
+    void SetUp() override { h.start(); }
+    void power_on() {
+        h.keys("POWER wait=5000");
+        ASSERT_TRUE(h.shows(text_ptr(MAINMENUTXT)));
+    }
+    void power_off() {
+        h.keys("POWER wait=500");
+        ASSERT_EQ(power_state(), POWER_OFF);
+    }
+};
+
+TEST_F(Boots, SetupsSurvivePowerCyclesOfTheSameRun) {
+    power_on();
+    for (const char* n : {"NORTH", "SOUTH", "EAST"}) {
+        set_name(n);
+        save_setup(SAVE_SILENT);
+    }
+    set_name("WORKING");
+    power_off();
+    power_on();
+    power_off();
+    power_on();
+    EXPECT_EQ(setup_count(), 3);
+    EXPECT_STREQ(text(SETUPNAMETXT), "WORKING");
+    EXPECT_EQ(name_in_slot(2), "EAST");
+}
+
+TEST_F(Boots, ARebuiltTableEmptiesTheSetups) {
+    power_on();
+    set_name("OLD");
+    save_setup(SAVE_SILENT);
+    save_scratch();
+    power_off();
+    g_pmem.stamp[0] = 'x';  // as left by another build
+    power_on();
+    EXPECT_EQ(setup_count(), 0);
+    EXPECT_FALSE(scratch_marked());
+    EXPECT_STREQ(text(SETUPNAMETXT), "");
+}
+
+TEST_F(Boots, AMarkedScratchCopyIsRestoredAtBoot) {
+    power_on();
+    param_set_value(TDRRANGETXT, M16TXT);
+    save_scratch();
+    param_set_value(TDRRANGETXT, M32000TXT);  // a screen loaded something else
+    power_off();
+    power_on();
+    EXPECT_EQ(param_value(TDRRANGETXT), M16TXT);
+    EXPECT_FALSE(scratch_marked());
+    param_set_value(TDRRANGETXT, M64TXT);
+    power_off();
+    power_on();  // no marker: nothing restored
+    EXPECT_EQ(param_value(TDRRANGETXT), M64TXT);
+}
+
+// Screens of the setups: each power-on of a program run loads the table and
+// runs the routine of the step.
+struct SetupScreens : ::testing::Test {
     std::unique_ptr<HeadlessHost> h;
     std::function<void()> step;
-    int rebuilt = -1;
 
     void SetUp() override {
         HeadlessOptions o;
         o.firmware = [this] {
             display_start();
-            rebuilt = params_power_on();
+            param_load(0);
             if (step) step();
             for (;;) {
                 const int key = read_key();
@@ -187,59 +247,7 @@ struct Boots : ::testing::Test {
     }
 };
 
-TEST_F(Boots, SetupsSurvivePowerCyclesOfTheSameRun) {
-    power_on([] {
-        for (const char* n : {"NORTH", "SOUTH", "EAST"}) {
-            set_name(n);
-            save_setup(SAVE_SILENT);
-        }
-        set_name("WORKING");
-    });
-    EXPECT_EQ(rebuilt, 1);
-    EXPECT_EQ(setup_count(), 3);
-    power_off();
-    power_on();
-    EXPECT_EQ(rebuilt, 0);
-    power_off();
-    power_on();
-    EXPECT_EQ(rebuilt, 0);
-    EXPECT_EQ(setup_count(), 3);
-    EXPECT_STREQ(text(SETUPNAMETXT), "WORKING");
-    EXPECT_EQ(name_in_slot(2), "EAST");
-}
-
-TEST_F(Boots, ARebuiltTableEmptiesTheSetups) {
-    power_on([] {
-        set_name("OLD");
-        save_setup(SAVE_SILENT);
-        save_scratch();
-    });
-    power_off();
-    g_pmem.stamp[0] = 'x';  // as left by another build
-    power_on();
-    EXPECT_EQ(rebuilt, 1);
-    EXPECT_EQ(setup_count(), 0);
-    EXPECT_FALSE(scratch_marked());
-    EXPECT_STREQ(text(SETUPNAMETXT), "");
-}
-
-TEST_F(Boots, AMarkedScratchCopyIsRestoredAtBoot) {
-    power_on([] {
-        param_set_value(TDRRANGETXT, M16TXT);
-        save_scratch();
-        param_set_value(TDRRANGETXT, M32000TXT);  // a screen loaded something else
-    });
-    power_off();
-    power_on();
-    EXPECT_EQ(param_value(TDRRANGETXT), M16TXT);
-    EXPECT_FALSE(scratch_marked());
-    param_set_value(TDRRANGETXT, M64TXT);
-    power_off();
-    power_on();  // no marker: nothing restored
-    EXPECT_EQ(param_value(TDRRANGETXT), M64TXT);
-}
-
-TEST_F(Boots, SaveSetupAsksForTheNameAndWhetherToReplace) {
+TEST_F(SetupScreens, SaveSetupAsksForTheNameAndWhetherToReplace) {
     int answer = -1;
     power_on([&answer] { answer = save_setup(SAVE_ASK); });
     EXPECT_TRUE(h->shows("SAVE SETUP"));
@@ -281,7 +289,7 @@ TEST_F(Boots, SaveSetupAsksForTheNameAndWhetherToReplace) {
     EXPECT_EQ(name_in_slot(1), "BD");
 }
 
-TEST_F(Boots, SaveSetupWithAFullMemoryShowsTheMessage) {
+TEST_F(SetupScreens, SaveSetupWithAFullMemoryShowsTheMessage) {
     int answer = -1;
     power_on([&answer] {
         for (int i = 0; i < 20; ++i) {
@@ -298,7 +306,7 @@ TEST_F(Boots, SaveSetupWithAFullMemoryShowsTheMessage) {
     EXPECT_EQ(setup_count(), 20);
 }
 
-TEST_F(Boots, DeleteAndClearAskFirst) {
+TEST_F(SetupScreens, DeleteAndClearAskFirst) {
     int answer = -1;
     power_on([&answer] {
         for (const char* n : {"P", "Q"}) {
@@ -324,7 +332,7 @@ TEST_F(Boots, DeleteAndClearAskFirst) {
     EXPECT_EQ(setup_count(), 1);
 }
 
-TEST_F(Boots, SlotsThatWouldNotFitStopWithASoftwareError) {
+TEST_F(SetupScreens, SlotsThatWouldNotFitStopWithASoftwareError) {
     bool passed = false;
     power_on([&passed] {
         param_record(FREQRESPLIMTXT)->max = 2000;  // a table far too large for 21 slots

@@ -1,6 +1,5 @@
 // The routines of the parameter table's actions, by the action's text id.
-#include "display/draw.h"
-#include "host/keyring.h"
+#include "menu/menus.h"
 #include "params/params.h"
 #include "params/setups.h"
 
@@ -19,15 +18,7 @@ int32_t save_setup_button(int32_t, int32_t, int32_t) {
 }
 
 // LOAD FACTORY DEFAULTS: every parameter to its default, then boot again.
-int32_t factory_defaults(int32_t, int32_t, int32_t) {
-    clear_screen();
-    set_cursor(160, 9);
-    draw_text_centred(DEFAULTSETTINGSTXT);
-    param_load(1);
-    delay(1000);
-    request_restart();
-    return 0;
-}
+int32_t load_factory_defaults(int32_t, int32_t, int32_t) { return factory_defaults(); }
 
 int32_t reset_dial_parameters(int32_t, int32_t, int32_t) {
     param_set_value(HIGHGROUPLEVELTXT, uint32_t(-60));
@@ -50,7 +41,7 @@ const ActionBinding ACTIONS[] = {
     {CANCELTXT, return_argument},
     {OKTXT, return_argument},
     {PCCONTROLTXT, nothing},
-    {DEFAULTSETTINGSTXT, factory_defaults},
+    {DEFAULTSETTINGSTXT, load_factory_defaults},
     {UPGRADETXT, nothing},
     {DIALPARAMRESETTXT, reset_dial_parameters},
     {0, nullptr},

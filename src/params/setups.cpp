@@ -140,14 +140,6 @@ void restore_scratch() {
 
 bool scratch_marked() { return g_pmem.scratch_marker == SCRATCH_MARK; }
 
-int params_power_on() {
-    const int rebuilt = param_load(0);
-    setups_power_on_check();
-    if (rebuilt) clear_setups(0);
-    restore_scratch();
-    return rebuilt;
-}
-
 int delete_setup(int slot, int ask) {
     if (slot < 0 || slot >= g_pmem.setup_count) return 0;
     if (ask && !param_yes_no(DELETETXT, PARMEMDELWARNINGTXT)) return 0;

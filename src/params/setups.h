@@ -33,11 +33,6 @@ void save_scratch();     // slot 20 and the marker
 void restore_scratch();  // when marked: slot 20 back, marker cleared
 bool scratch_marked();
 
-// The boot's part: loads the table, checks the stored setups, empties them
-// when the table was rebuilt and restores a marked scratch copy. Answers 1
-// when the table was rebuilt (the boot then also empties the results).
-int params_power_on();
-
 int delete_setup(int slot, int ask);  // 1 when deleted
 int clear_setups(int ask);            // 1 when cleared
 int save_setup(int mode);             // a SaveResult
