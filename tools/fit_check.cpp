@@ -8,8 +8,8 @@
 //
 // Places come from the text names (softkey labels, titles, help pages), the
 // parameter table (list labels, values, units, group titles and decorations,
-// parameter help), the lists of data/params and the class file
-// tools/fit_classes.txt (menus, softkeys, titles and screen texts).
+// parameter help), the lists of data/params, the main menu record and the
+// class file tools/fit_classes.txt (menus, softkeys, titles and screen texts).
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -28,6 +28,8 @@
 #include "display/picture.h"
 #include "host/lcd.h"
 #include "host/readback.h"
+#include "menu/menus.h"
+#include "menu/navigator.h"
 #include "params/editors.h"
 #include "params/params.h"
 #include "text/language.h"
@@ -415,7 +417,7 @@ std::vector<PageProblem> check_page(const std::string& text, int slot) {
     std::vector<PageProblem> problems = std::move(scan.problems);
 
     // Pictures: text cells inside a picture's rectangle.
-    render_cells(scan.plain, slot);
+    if (!scan.pictures.empty()) render_cells(scan.plain, slot);
     for (const Picture& p : scan.pictures) {
         int cells = 0;
         for (int y = std::max(p.y, 0); y < std::min(p.y + p.h, LCD_H); ++y)
@@ -513,6 +515,30 @@ void classify_params() {
             add_place(r.aux, place(Kind::Page));
             add_place(r.id, place(Kind::Title, 160));
         }
+    }
+}
+
+// A menu record: title, decoration, softkeys and item labels. An item's
+// column ends at the next item to its right on the same line, else at the
+// screen edge.
+void classify_menu(const MenuRecord& m) {
+    add_place(m.title, place(Kind::Title, 160));
+    add_place(m.decoration, place(Kind::Page));
+    for (const MenuSoftkey& k : m.softkeys) add_place(k.text, place(Kind::Softkey));
+    select_font(STANDARD_FONT);
+    const int line_h = font_height();
+    struct Line { int x, y; TextId label; };
+    std::vector<Line> lines;
+    int y = 0;
+    for (const MenuItem* it = m.items; it && it->x != 0 && it->y != 0; ++it) {
+        y = it->y > 0 ? it->y : y + 1 - it->y * line_h;
+        lines.push_back({it->x, y, it->label});
+    }
+    for (const Line& a : lines) {
+        int right = SCREEN_W;
+        for (const Line& b : lines)
+            if (b.x > a.x && std::abs(b.y - a.y) < line_h) right = std::min(right, int(b.x));
+        add_place(a.label, place(Kind::Menu, a.x, right));
     }
 }
 
@@ -853,6 +879,7 @@ int main(int argc, char** argv) {
     classify_by_name();
     classify_params();
     classify_param_lists(opt);
+    classify_menu(MAIN_MENU);
     read_classes(opt.classes);
     classify_rest();
     if (g_errors) {
