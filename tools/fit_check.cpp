@@ -86,7 +86,7 @@ const char* kind_word(Kind k) {
     case Kind::Value: return "value";
     case Kind::Title: return "title";
     case Kind::Right: return "right";
-    case Kind::At: return "at";
+    case Kind::At: return "text";
     case Kind::Page: return "page";
     }
     return "?";
@@ -338,11 +338,12 @@ PageScan scan_page(const std::string& text, int slot) {
             const int w = width(rest);
             const int start = centred ? at - w / 2 : at - w;
             if (start < 0 || std::max(start, 0) + w > SCREEN_W) {
-                char buf[160];
-                std::snprintf(buf, sizeof buf, "line \"%s\" %s %d does not fit (width %d px, room %d px)",
-                              utf8_of(rest, slot).c_str(), centred ? "centred on x" : "right-aligned to x", at, w,
-                              centred ? 2 * std::clamp(std::min(at, SCREEN_W - at), 0, SCREEN_W) : std::max(at, 0));
-                out.problems.push_back({"aligned", buf});
+                const int room = centred ? 2 * std::clamp(std::min(at, SCREEN_W - at), 0, SCREEN_W) : std::max(at, 0);
+                out.problems.push_back({"aligned", "line \"" + utf8_of(rest, slot) + "\" " +
+                                                       (centred ? "centred on x " : "right-aligned to x ") +
+                                                       std::to_string(at) + " does not fit (width " +
+                                                       std::to_string(w) + " px, room " + std::to_string(room) +
+                                                       " px)"});
             }
             break;
         }
