@@ -10,13 +10,10 @@
 #include "display/keys.h"
 #include "display/softkeys.h"
 #include "params/clock.h"
-#include "params/pages.h"
 
 namespace vx {
 
 namespace {
-
-constexpr uint8_t MARK_UP = 24, MARK_DOWN = 25;  // arrow characters of the fonts
 
 int digit_width() { return string_width("0"); }
 
@@ -29,14 +26,16 @@ uint32_t pair_name(const uint32_t* pairs, uint32_t value) {
     return 0;
 }
 
-void draw_mark(int32_t x, int32_t y, uint8_t mark) {
-    set_cursor(x, y);
-    draw_char(mark);
-}
-
 int16_t low16(uint32_t v) { return int16_t(v & 0xFFFF); }
 
-int base_key(int key) {
+}  // namespace
+
+void draw_scroll_mark(int32_t x, int32_t y, bool up) {
+    set_cursor(x, y);
+    draw_char(up ? 24 : 25);
+}
+
+int plain_arrow(int key) {
     switch (key) {
     case KEY_UP_HELD: return KEY_UP;
     case KEY_DOWN_HELD: return KEY_DOWN;
@@ -45,8 +44,6 @@ int base_key(int key) {
     default: return key;
     }
 }
-
-}  // namespace
 
 void draw_value(int index, int32_t x, int32_t y, bool with_unit) {
     const ParamRecord* rp = record_at(index);
@@ -302,7 +299,7 @@ int edit_by_type(int index, int32_t x, int32_t y, int key) {
 
 int edit_value(int index, int32_t x, int32_t y, int key) {
     if (!record_at(index)) return 0;
-    int result = edit_by_type(index, x, y, base_key(key));
+    int result = edit_by_type(index, x, y, plain_arrow(key));
     param_validate(index);
     if (!(result & EDIT_REDRAW)) {
         fill_rect(x, y, SCREEN_W - x, LIST_ROW_H, g_scr.bg);
@@ -346,13 +343,13 @@ int option_list(int index, int32_t x, int32_t y) {
             set_cursor(x, top + LIST_ROW_H * i);
             draw_text(TextId(r.list[first + i]));
         }
-        if (first > 0) draw_mark(x + width - 7, top, MARK_UP);
-        if (first + rows < count) draw_mark(x + width - 7, top + LIST_ROW_H * (rows - 1), MARK_DOWN);
+        if (first > 0) draw_scroll_mark(x + width - 7, top, true);
+        if (first + rows < count) draw_scroll_mark(x + width - 7, top + LIST_ROW_H * (rows - 1), false);
         invert_area(x, top + LIST_ROW_H * (cursor - first), width, LIST_ROW_H);
     };
     draw();
     for (;;) {
-        const int key = base_key(read_key());
+        const int key = plain_arrow(read_key());
         if (key == KEY_UP && cursor > 0) {
             --cursor;
             if (cursor < first) first = cursor;
@@ -394,13 +391,13 @@ int named_value_list(const uint32_t* pairs, uint32_t* value, TextId title, TextI
             set_cursor(LIST_LABEL_X, LIST_TOP + LIST_ROW_H * row);
             draw_text(TextId(pairs[2 * (first + row)]));
         }
-        if (first > 0) draw_mark(312, LIST_TOP, MARK_UP);
-        if (first + LIST_ROWS < count) draw_mark(312, LIST_TOP + LIST_ROW_H * (LIST_ROWS - 1), MARK_DOWN);
+        if (first > 0) draw_scroll_mark(312, LIST_TOP, true);
+        if (first + LIST_ROWS < count) draw_scroll_mark(312, LIST_TOP + LIST_ROW_H * (LIST_ROWS - 1), false);
         softkey_label_id(3, USERVALBUTTXT);
         bar();
         bool redraw = false;
         while (!redraw) {
-            const int key = base_key(read_key());
+            const int key = plain_arrow(read_key());
             if (key == KEY_UP && cursor > 0) {
                 bar();
                 --cursor;

@@ -40,6 +40,11 @@ int list_screen(TextId title, const uint32_t* members, int mode, TextId decorati
 // Table index of the n-th shown row member (buttons 0) or button (buttons 1), -1 for none.
 int shown_member(const uint32_t* members, int n, int buttons);
 
+// Shared by the screens: a scroll mark (the fonts' arrows, codes 24 and 25)
+// and an arrow key's code whether held or not.
+void draw_scroll_mark(int32_t x, int32_t y, bool up);
+int plain_arrow(int key);
+
 extern const uint32_t* g_current_list;  // the member list the last list screen showed
 
 }  // namespace vx

@@ -7,7 +7,7 @@
 #include "display/keys.h"
 #include "display/softkeys.h"
 #include "params/editors.h"
-#include "params/pages.h"
+#include "text/dialogs.h"
 #include "text/markup.h"
 
 namespace vx {
@@ -16,7 +16,6 @@ const uint32_t* g_current_list = nullptr;
 
 namespace {
 
-constexpr uint8_t MARK_UP = 24, MARK_DOWN = 25;
 constexpr int BUTTONS = 7;  // softkeys 1..6 and START/STOP
 
 bool is_button(const ParamRecord& r) {
@@ -24,21 +23,6 @@ bool is_button(const ParamRecord& r) {
 }
 
 int row_y(int row, int top) { return LIST_TOP + LIST_ROW_H * (row - top); }
-
-int normalise(int key) {
-    switch (key) {
-    case KEY_UP_HELD: return KEY_UP;
-    case KEY_DOWN_HELD: return KEY_DOWN;
-    case KEY_LEFT_HELD: return KEY_LEFT;
-    case KEY_RIGHT_HELD: return KEY_RIGHT;
-    default: return key;
-    }
-}
-
-void draw_mark(int32_t x, int32_t y, uint8_t mark) {
-    set_cursor(x, y);
-    draw_char(mark);
-}
 
 }  // namespace
 
@@ -75,9 +59,10 @@ bool button_shown(const ParamRecord& r, bool viewing) {
     return (param_type(r) == PT_ACTION && (r.flags & PF_VIEWING)) || param_type(r) == PT_GROUP;
 }
 
-int call_action(const ParamRecord& r) {
-    if (r.routine) return r.routine(int32_t(r.min), 0, 0);
-    param_info_page(TextId(r.id), NOTYETIMPLEMENTEDTXT);
+// Runs an action's routine; an action without one says so and answers 0.
+int run_routine(const ParamRecord& r, int32_t arg, int32_t viewing) {
+    if (r.routine) return r.routine(arg, viewing, 0);
+    show_information(TextId(r.id), NOTYETIMPLEMENTEDTXT);
     return 0;
 }
 
@@ -148,8 +133,8 @@ struct ListState {
             if (i < 0) break;
             if (button_shown(g_pmem.table[i], viewing())) softkey_label_id(b + 1, TextId(g_pmem.table[i].id));
         }
-        if (top > 0) draw_mark(312, LIST_TOP, MARK_UP);
-        if (top + LIST_ROWS < rows) draw_mark(312, LIST_TOP + LIST_ROW_H * (LIST_ROWS - 1), MARK_DOWN);
+        if (top > 0) draw_scroll_mark(312, LIST_TOP, true);
+        if (top + LIST_ROWS < rows) draw_scroll_mark(312, LIST_TOP + LIST_ROW_H * (LIST_ROWS - 1), false);
         highlighted = false;
         set_highlight(true);
     }
@@ -169,7 +154,7 @@ bool activate(ListState& s, int index, int32_t y, bool& redraw) {
     if (type == PT_ACTION || type == PT_GROUP) {
         if (type == PT_ACTION) {
             if (s.viewing() && !(r.flags & PF_VIEWING)) return false;
-            s.result |= call_action(r);
+            s.result |= run_routine(r, int32_t(r.min), 0);
         } else {
             const TextId title = TextId(r.min ? r.min : r.id);
             s.result |= list_screen(title, r.list, param_sub(r) | (s.mode & LIST_VIEWING), TextId(r.max));
@@ -197,7 +182,7 @@ int list_screen(TextId title, const uint32_t* members, int mode, TextId decorati
         s.draw();
         bool redraw = false;
         while (!redraw) {
-            const int key = normalise(read_key());
+            const int key = plain_arrow(read_key());
             if ((key >= KEY_F1 && key <= KEY_F6) || key == KEY_START) {
                 const int i = shown_member(members, key == KEY_START ? BUTTONS - 1 : key - KEY_F1, 1);
                 if (i >= 0 && activate(s, i, -1, redraw)) return s.result;
@@ -221,7 +206,7 @@ int list_screen(TextId title, const uint32_t* members, int mode, TextId decorati
                 if (s.cursor < 0) continue;
                 const ParamRecord& r = g_pmem.table[s.row_member(s.cursor)];
                 if (r.aux == 0) continue;
-                param_info_page(TextId(r.id), TextId(r.aux));
+                show_information(TextId(r.id), TextId(r.aux));
                 redraw = true;
             } else if (key == KEY_UP) {
                 if (s.cursor < 0 || s.cursor == s.first) {
@@ -318,8 +303,7 @@ int table_editor(int index, int viewing) {
     if (param_type(t) != PT_TABLE || e < 0 || !t.data) return 0;
     ParamRecord& el = g_pmem.table[e];
     if (param_type(el) == PT_ACTION) {
-        const int r = el.routine ? el.routine(int32_t(t.id), viewing, 0) : (param_info_page(TextId(el.id), NOTYETIMPLEMENTEDTXT), 0);
-        return r | EDIT_REDRAW;
+        return run_routine(el, int32_t(t.id), viewing) | EDIT_REDRAW;
     }
     if (param_type(el) == PT_GROUP) return snapshot_table(t, el, viewing);
     int size;
@@ -348,8 +332,8 @@ int table_editor(int index, int viewing) {
             v.load(top + row);
             draw_value(e, LIST_LABEL_X, LIST_TOP + LIST_ROW_H * row, false);
         }
-        if (top > 0) draw_mark(96, LIST_TOP, MARK_UP);
-        if (top + LIST_ROWS < v.count) draw_mark(96, LIST_TOP + LIST_ROW_H * (LIST_ROWS - 1), MARK_DOWN);
+        if (top > 0) draw_scroll_mark(96, LIST_TOP, true);
+        if (top + LIST_ROWS < v.count) draw_scroll_mark(96, LIST_TOP + LIST_ROW_H * (LIST_ROWS - 1), false);
         set_cursor(215, 160);
         if (viewing || v.count == 0)
             draw_formatted("    %-3d", v.count);
@@ -372,7 +356,7 @@ int table_editor(int index, int viewing) {
         }
         if (v.count > 0) invert_area(LIST_LABEL_X, LIST_TOP + LIST_ROW_H * (cursor - top), 86, LIST_ROW_H);
 
-        const int key = normalise(read_key());
+        const int key = plain_arrow(read_key());
         if (key == KEY_UP) {
             if (cursor > 0) --cursor;
         } else if (key == KEY_DOWN) {

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "display/draw.h"
-#include "host/hw.h"
 #include "display/keys.h"
+#include "host/hw.h"
 #include "params/editors.h"
-#include "params/pages.h"
 #include "params/params.h"
+#include "text/dialogs.h"
 
 namespace vx {
 
@@ -142,7 +142,7 @@ bool scratch_marked() { return g_pmem.scratch_marker == SCRATCH_MARK; }
 
 int delete_setup(int slot, int ask) {
     if (slot < 0 || slot >= g_pmem.setup_count) return 0;
-    if (ask && !param_yes_no(DELETETXT, PARMEMDELWARNINGTXT)) return 0;
+    if (ask && !ask_yes_no(DELETETXT, PARMEMDELWARNINGTXT)) return 0;
     const int32_t size = setup_size();
     move_words(setup_address(slot), setup_address(slot + 1), (g_pmem.setup_count - slot - 1) * size);
     --g_pmem.setup_count;
@@ -151,7 +151,7 @@ int delete_setup(int slot, int ask) {
 
 int clear_setups(int ask) {
     if (ask) {
-        if (!param_yes_no(CLEARTXT, PARMEMCLRWARNINGTXT)) return 0;
+        if (!ask_yes_no(CLEARTXT, PARMEMCLRWARNINGTXT)) return 0;
     } else {
         g_pmem.scratch_marker = 0;
     }
@@ -162,7 +162,7 @@ int clear_setups(int ask) {
 int save_setup(int mode) {
     if (g_pmem.setup_count >= SETUP_SLOTS) {
         if (mode != SAVE_ASK) return SAVE_FULL;
-        param_info_page(PARMEMFULLTXT, PARMEMFULLHELP);
+        show_information(PARMEMFULLTXT, PARMEMFULLHELP);
         return SAVE_DONE;
     }
     if (mode == SAVE_ASK) {
@@ -186,7 +186,7 @@ int save_setup(int mode) {
             restore_scratch();
             return SAVE_NAME_EXISTS;
         }
-        if (mode == SAVE_ASK && !param_yes_no(SAVESETUPTXT, SETUPEXISTSTXT)) {
+        if (mode == SAVE_ASK && !ask_yes_no(SAVESETUPTXT, SETUPEXISTSTXT)) {
             restore_scratch();
             return SAVE_DONE;
         }
