@@ -6,7 +6,7 @@ picture table gives. This script is their source: change a drawing here and
 run it again.
 
 usage: draw_pictures_a.py [--preview DIR] [--scale N] [ID...]
-  ID...          only these pictures (default: all of them)
+  ID...          only these pictures (default: all of them); 122 is 121
   --preview DIR  also write N-times enlarged copies (default 3) into DIR
 """
 
@@ -80,7 +80,8 @@ def across(cv, x, top, bottom, label, c=RED, r=5, cy=None):
 @picture(228, 229, 230, 231)
 def voltage_wiring(cv, pid):
     wiring_frame(cv)
-    rows = {228: (ROW_B, ROW_A), 229: (ROW_A, ROW_E), 230: (ROW_B, ROW_E), 231: (ROW_B, ROW_A, ROW_E)}[pid]
+    rows = {228: (ROW_B, ROW_A), 229: (ROW_A, ROW_E), 230: (ROW_B, ROW_E),
+            231: (ROW_B, ROW_A, ROW_E)}[pid]
     for r in rows:
         lead(cv, r)
     if pid == 231:
@@ -167,12 +168,17 @@ def polarity_mark(cv, pid):
 STRIP_Y = 20
 
 
-def small_unit(cv, x, label, side="r", w=30, ports=(STRIP_Y,)):
-    """A small instrument case, 25 pixels high, showing label on its
-    screen; answers the socket points."""
-    sockets = instrument(cv, x, 1, w, 25, None, tuple(f"P{i}" for i in range(len(ports))), side,
+def unit(cv, x, y, w, h, label, side="r", ports=(None,)):
+    """A small instrument case (39 pixels high or less) with label on its
+    screen and sockets at the rows given; answers the socket points."""
+    sockets = instrument(cv, x, y, w, h, None, tuple(f"P{i}" for i in range(len(ports))), side,
                          screen_label(label), port_ys=ports)
     return [sockets[f"P{i}"] for i in range(len(ports))]
+
+
+def small_unit(cv, x, label, side="r", w=30, ports=(STRIP_Y,)):
+    """A case of a strip, 25 pixels high."""
+    return unit(cv, x, 1, w, 25, label, side, ports)
 
 
 def tone_left(cv, x0, x1, y, label, c=RED):
@@ -183,20 +189,24 @@ def tone_left(cv, x0, x1, y, label, c=RED):
         cv.text(x1, y - 11, label, 0, c, "r")
 
 
+def strip_end_to_end(cv, cut):
+    """This unit receiving on the left, the far unit sending on the right
+    edge of the strip, the pair between them cut at column cut."""
+    (near,) = small_unit(cv, 1, "Rx")
+    (far,) = small_unit(cv, cv.width - 31, "Tx", side="l")
+    pair(cv, near[0], far[0], STRIP_Y, cut=cut)
+
+
 @picture(101)
 def strip_total_distortion(cv, pid):
-    (near,) = small_unit(cv, 1, "Rx")
-    (far,) = small_unit(cv, 242, "Tx", side="l")
-    pair(cv, near[0], far[0], STRIP_Y, cut=224)
+    strip_end_to_end(cv, 224)
     tone_left(cv, 110, 232, 11, "1020 Hz + COND. TONE")
     cv.text(38, 5, "S / (N+D)", 0, BLUE)
 
 
 @picture(102)
 def strip_events(cv, pid):
-    (near,) = small_unit(cv, 1, "Rx")
-    (far,) = small_unit(cv, 259, "Tx", side="l")
-    pair(cv, near[0], far[0], STRIP_Y, cut=44)
+    strip_end_to_end(cv, 44)
     y = 13
     events = ((64, "AMPL HIT"), (118, "PHASE HIT"), (180, "INTERRUPT."), (236, "IMPULSE"))
     pts = []
@@ -216,9 +226,7 @@ def strip_events(cv, pid):
 
 @picture(103)
 def strip_group_delay(cv, pid):
-    (near,) = small_unit(cv, 1, "Rx")
-    (far,) = small_unit(cv, 276, "Tx", side="l")
-    pair(cv, near[0], far[0], STRIP_Y, cut=250)
+    strip_end_to_end(cv, 250)
     y = 11
     for x0, x1, period in ((60, 104, 12), (112, 150, 7), (158, 196, 4), (204, 236, 3)):
         sine(cv, x0, x1, y, 3, period, RED)
@@ -282,8 +290,8 @@ def strip_interruption(cv, pid):
 def strip_multimeter(cv, pid):
     (near,) = small_unit(cv, 1, "DMM")
     pair(cv, near[0], 105, STRIP_Y, cut=94)
-    for x, unit in ((48, "V"), (66, "A"), (84, "Ω")):
-        meter(cv, x, 8, 5, unit, BLUE)
+    for x, sign in ((48, "V"), (66, "A"), (84, "Ω")):
+        meter(cv, x, 8, 5, sign, BLUE)
 
 
 # ============================================================================
@@ -335,16 +343,15 @@ def screen_label(label, c=INK):
     return draw
 
 
-def vornax(cv, x, y, w, h, side="r", ports=("L1", "L2"), port_ys=None, screen=None, name="VORNAX",
-           labels=True):
-    """The instrument with its named sockets; answers {port: (x, y)}."""
+def vornax(cv, x, y, w, h, side="r", ports=("L1", "L2"), port_ys=None, screen=None, name="VORNAX"):
+    """The instrument with its sockets named above them; answers
+    {port: (x, y)}."""
     sockets = instrument(cv, x, y, w, h, name, ports, side, screen, port_ys)
-    if labels:
-        for pname, (px, py) in sockets.items():
-            if side == "r":
-                cv.text(px + 1, py - 11, pname, 0, INK)
-            else:
-                cv.text(px, py - 11, pname, 0, INK, "r")
+    for pname, (px, py) in sockets.items():
+        if side == "r":
+            cv.text(px + 1, py - 11, pname, 0, INK)
+        else:
+            cv.text(px, py - 11, pname, 0, INK, "r")
     return sockets
 
 
@@ -418,16 +425,23 @@ def parallel_tap(cv, sockets, x_tap, y_line, label="HI-Z"):
     probe(cv, x_tap, (y_line + sy) // 2, label)
 
 
+def listening_in_parallel(cv, near, left, right, cut, text_y, directions=(None, None)):
+    """A working pair between two pieces of equipment at row 22, this
+    VORNAX listening through the high impedance probe; the two directions
+    of the service as arrows."""
+    y = 22
+    working_line(cv, left, right, y, 84, 310, cut=cut)
+    parallel_tap(cv, near, 150, y, "HIGH IMP PROBE")
+    cv.text(184, text_y, "UNTERMINATED", 0, BLUE)
+    cv.text(184, text_y + 9, "or HIGH IMP PROBE", 0, BLUE)
+    signal_arrow(cv, 180, 236, y - 9, DARK, wave=False, label=directions[0])
+    signal_arrow(cv, 236, 180, y + 9, DARK, wave=False, label=directions[1], above=False)
+
+
 @picture(111)
 def receiver_high_impedance(cv, pid):
     near = vornax(cv, 3, 6, 60, 88, screen=screen_tone("Rx"), port_ys=(62, 80))
-    y = 22
-    working_line(cv, "EXCHANGE", "PHONE", y, 84, 310, cut=250)
-    parallel_tap(cv, near, 150, y, "HIGH IMP PROBE")
-    cv.text(184, 66, "UNTERMINATED", 0, BLUE)
-    cv.text(184, 75, "or HIGH IMP PROBE", 0, BLUE)
-    signal_arrow(cv, 180, 236, y - 9, DARK, wave=False)
-    signal_arrow(cv, 236, 180, y + 9, DARK, wave=False)
+    listening_in_parallel(cv, near, "EXCHANGE", "PHONE", 250, 66)
 
 
 def end_label(cv, x, y, *lines):
@@ -445,15 +459,22 @@ def joined_ends(cv, x, y1, y2, c=INK):
     cv.vline(x + 3, y1 + 2, y2 + 2, c)
 
 
-@picture(112)
-def loss_next(cv, pid):
+def two_pairs(cv, end, cut):
+    """This VORNAX sending at L1 on pair 1 and receiving at L2 on pair 2,
+    both pairs running to column end; answers their rows."""
     near = vornax(cv, 3, 6, 60, 88, screen=screen_tone("Tx Rx"), port_ys=(30, 66))
     (x1, y1), (x2, y2) = near["L1"], near["L2"]
-    end = 196
-    pair(cv, x1, end, y1, cut=112)
-    pair(cv, x2, end, y2, cut=112)
+    pair(cv, x1, end, y1, cut=cut)
+    pair(cv, x2, end, y2, cut=cut)
     cv.text(x1 + 6, y1 + 4, "PAIR 1", 0)
     cv.text(x2 + 6, y2 + 4, "PAIR 2", 0)
+    return y1, y2
+
+
+@picture(112)
+def loss_next(cv, pid):
+    end = 196
+    y1, y2 = two_pairs(cv, end, 112)
     signal_arrow(cv, 120, 190, y1 - 11, label="Tx")
     signal_arrow(cv, 190, 120, y2 - 11, label="Rx")
     # Far end, two ways: joined (the loss of the loop) or terminated (NEXT).
@@ -526,24 +547,24 @@ def spectrum_terminated(cv, pid):
 @picture(116)
 def spectrum_high_impedance(cv, pid):
     near = vornax(cv, 3, 8, 60, 94, screen=screen_spectrum(""), port_ys=(66, 86))
-    y = 22
-    working_line(cv, "DSLAM", "MODEM", y, 84, 310, cut=260)
-    parallel_tap(cv, near, 150, y, "HIGH IMP PROBE")
-    cv.text(184, 70, "UNTERMINATED", 0, BLUE)
-    cv.text(184, 79, "or HIGH IMP PROBE", 0, BLUE)
-    signal_arrow(cv, 180, 236, y - 9, DARK, wave=False, label="DOWN")
-    signal_arrow(cv, 236, 180, y + 9, DARK, wave=False, label="UP", above=False)
+    listening_in_parallel(cv, near, "DSLAM", "MODEM", 260, 70, ("DOWN", "UP"))
+
+
+def terminated_both_ends(cv, screen, end, cut):
+    """This VORNAX terminating the pair at L1, the far end terminated at
+    column end; answers the column where the plain pair starts and its row."""
+    near = vornax(cv, 3, 8, 60, 94, screen=screen, port_ys=(44, 74))
+    x0, y = near["L1"]
+    x = terminated_input(cv, x0, y)
+    pair(cv, x, end, y, cut=cut)
+    xr = termination(cv, end, y)
+    end_label(cv, xr - 4, y + 12, "FAR END", "TERMINATED")
+    return x, y
 
 
 @picture(117)
 def wideband_noise(cv, pid):
-    near = vornax(cv, 3, 8, 60, 94, screen=screen_label("NOISE"), port_ys=(44, 74))
-    x0, y = near["L1"]
-    x = terminated_input(cv, x0, y)
-    end = 274
-    pair(cv, x, end, y, cut=236)
-    xr = termination(cv, end, y)
-    end_label(cv, xr - 4, y + 12, "FAR END", "TERMINATED")
+    x, y = terminated_both_ends(cv, screen_label("NOISE"), 274, 236)
     noise(cv, x + 14, 220, y - 12, 4, DARK, step=3)
     cv.text(x + 4, y + 5, "IMPED", 0, BLUE)
     cv.text(150, y - 26, "NOISE", 0, DARK, "c")
@@ -564,13 +585,7 @@ def single_ended_loss(cv, pid):
 
 @picture(507)
 def impulse_noise_terminated(cv, pid):
-    near = vornax(cv, 3, 8, 60, 94, screen=screen_pulses(""), port_ys=(44, 74))
-    x0, y = near["L1"]
-    x = terminated_input(cv, x0, y)
-    end = 244
-    pair(cv, x, end, y, cut=216)
-    xr = termination(cv, end, y)
-    end_label(cv, xr - 4, y + 12, "FAR END", "TERMINATED")
+    x, y = terminated_both_ends(cv, screen_pulses(""), 244, 216)
     base = y - 9
     cv.hline(x + 10, 186, base, DARK)
     for i, k in enumerate(range(x + 16, 184, 9)):
@@ -599,13 +614,8 @@ def impulse_noise_high_impedance(cv, pid):
 
 @picture(509)
 def loop_connection(cv, pid):
-    near = vornax(cv, 3, 6, 60, 88, screen=screen_tone("Tx Rx"), port_ys=(30, 66))
-    (x1, y1), (x2, y2) = near["L1"], near["L2"]
     end = 262
-    pair(cv, x1, end, y1, cut=200)
-    pair(cv, x2, end, y2, cut=200)
-    cv.text(x1 + 6, y1 + 4, "PAIR 1", 0)
-    cv.text(x2 + 6, y2 + 4, "PAIR 2", 0)
+    y1, y2 = two_pairs(cv, end, 200)
     joined_ends(cv, end, y1, y2)
     cv.text(end + 11, (y1 + y2) // 2 - 9, "a - a", 0)
     cv.text(end + 11, (y1 + y2) // 2, "b - b", 0)
@@ -660,12 +670,12 @@ def tx_rx(cv, pid):
 # end line test, the full test and the balance circuit.
 # ============================================================================
 
-def unit(cv, x, y, w, h, label, side="r", ports=(None,)):
-    """A master or slave case of 39 pixels or less, its role on the screen;
-    answers the socket points in the order of the rows given."""
-    sockets = instrument(cv, x, y, w, h, None, tuple(f"P{i}" for i in range(len(ports))), side,
-                         screen_label(label), port_ys=ports)
-    return [sockets[f"P{i}"] for i in range(len(ports))]
+def master_and_slave(cv, y, h, port_y, slave_x):
+    """The master on the left and the slave from column slave_x, both cases
+    44 pixels wide; answers their socket points."""
+    (m,) = unit(cv, 1, y, 44, h, "MASTER", ports=(port_y,))
+    (sl,) = unit(cv, slave_x, y, 44, h, "SLAVE", side="l", ports=(port_y,))
+    return m, sl
 
 
 def multitone(cv, x0, x1, y, c=RED, tall=7):
@@ -701,8 +711,7 @@ def crosstalk(cv, pid):
 
 @picture(123)
 def cable_data(cv, pid):
-    (m,) = unit(cv, 1, 1, 44, 26, "MASTER", ports=(14,))
-    (sl,) = unit(cv, 205, 1, 44, 26, "SLAVE", side="l", ports=(14,))
+    m, sl = master_and_slave(cv, 1, 26, 14, 205)
     pair(cv, m[0], sl[0], 14, cut=125)
     cv.arrow(49, 32, 200, 32, BLUE, both=True)
     cv.vline(48, 28, 36, BLUE)
@@ -759,8 +768,7 @@ def psd_template(cv, pid):
 
 @picture(125)
 def loss_setup(cv, pid):
-    (m,) = unit(cv, 1, 4, 44, 39, "MASTER", ports=(30,))
-    (sl,) = unit(cv, 215, 4, 44, 39, "SLAVE", side="l", ports=(30,))
+    m, sl = master_and_slave(cv, 4, 39, 30, 215)
     pair(cv, m[0], sl[0], 30, cut=190)
     multitone(cv, 110, 170, 18)
     cv.arrow(104, 14, 84, 14, RED)
@@ -771,8 +779,7 @@ def loss_setup(cv, pid):
 
 @picture(126)
 def noise_setup(cv, pid):
-    (m,) = unit(cv, 1, 6, 44, 39, "MASTER", ports=(32,))
-    (sl,) = unit(cv, 225, 6, 44, 39, "SLAVE", side="l", ports=(32,))
+    m, sl = master_and_slave(cv, 6, 39, 32, 225)
     x = sl[0] - 40
     pair(cv, m[0], x, 32, cut=150)
     pair(cv, x + 36, sl[0], 32)
@@ -1001,12 +1008,12 @@ def main(argv):
         a = args.pop(0)
         if a == "--preview" and args:
             preview = args.pop(0)
-        elif a == "--scale" and args:
+        elif a == "--scale" and args and args[0].isdigit() and int(args[0]) > 0:
             scale = int(args.pop(0))
         elif a.isdigit():
-            ids.append(int(a))
+            ids.append(121 if int(a) == 122 else int(a))
         else:
-            print(__doc__.strip().splitlines()[-4], file=sys.stderr)
+            print(__doc__[__doc__.index("usage:"):].rstrip(), file=sys.stderr)
             return 2
     try:
         table = {e.key: e for e in read_table(os.path.join(FOLDER, "pictures.txt"))}
@@ -1020,7 +1027,11 @@ def main(argv):
         e = table[pid]
         cv = Canvas(e.width, e.height, e.depth)
         DRAWINGS[pid](cv, pid)
-        cv.check(f"picture {pid}")
+        try:
+            cv.check(f"picture {pid}")
+        except ValueError as err:
+            print(err, file=sys.stderr)
+            return 1
         write_png(os.path.join(FOLDER, e.file), cv.rows)
         if preview:
             os.makedirs(preview, exist_ok=True)

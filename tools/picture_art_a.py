@@ -103,9 +103,6 @@ class Canvas:
         if 0 <= x < self.width and 0 <= y < self.height:
             self.rows[y][x] = c
 
-    def get(self, x, y):
-        return self.rows[y][x] if 0 <= x < self.width and 0 <= y < self.height else None
-
     def line(self, x0, y0, x1, y1, c=INK, dash=None):
         """A 1-pixel Bresenham line, both ends included; dash=(on, off)
         draws it dashed."""
@@ -137,20 +134,6 @@ class Canvas:
         for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
             self.line(x0, y0, x1, y1, c, dash)
 
-    def path(self, x, y, moves, c=INK):
-        """An orthogonal path from (x, y): moves are ('h', dx) or ('v', dy);
-        answers the end point."""
-        for axis, d in moves:
-            if axis == "h":
-                self.hline(x, x + d, y, c)
-                x += d
-            else:
-                self.vline(x, y, y + d, c)
-                y += d
-        return x, y
-
-    # --- areas ------------------------------------------------------------
-
     def fill(self, x, y, w, h, c=INK):
         for yy in range(y, y + h):
             for xx in range(x, x + w):
@@ -173,7 +156,8 @@ class Canvas:
         self.vline(x, y + r, y + h - 1 - r, c)
         self.vline(x + w - 1, y + r, y + h - 1 - r, c)
         if r == 2:
-            for cx, cy in ((x + 1, y + 1), (x + w - 2, y + 1), (x + 1, y + h - 2), (x + w - 2, y + h - 2)):
+            for cx, cy in ((x + 1, y + 1), (x + w - 2, y + 1), (x + 1, y + h - 2),
+                           (x + w - 2, y + h - 2)):
                 self.px(cx, cy, c)
         if fill is not None and r:
             for cx, cy in ((x, y), (x + w - 1, y), (x, y + h - 1), (x + w - 1, y + h - 1)):
@@ -259,11 +243,16 @@ class Canvas:
     # --- checks and output -----------------------------------------------------
 
     def check(self, name):
-        allowed = (BG, INK) if self.depth == 1 else tuple(c for c in range(16) if c not in FORBIDDEN_DEPTH4)
+        """Stops at the first colour the picture's depth cannot hold."""
+        if self.depth == 1:
+            allowed = (BG, INK)
+        else:
+            allowed = tuple(c for c in range(16) if c not in FORBIDDEN_DEPTH4)
         for y, row in enumerate(self.rows):
             for x, c in enumerate(row):
                 if c not in allowed:
-                    raise ValueError(f"{name}: colour {c} at ({x}, {y}) is not drawable at depth {self.depth}")
+                    raise ValueError(f"{name}: colour {c} at ({x}, {y}) is not drawable "
+                                     f"at depth {self.depth}")
 
 
 def text_width(s, f=1):
