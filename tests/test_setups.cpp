@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,14 @@ namespace {
 
 char* text(uint32_t id) { return static_cast<char*>(param_record(id)->data); }
 void set_name(const char* s) { std::snprintf(text(SETUPNAMETXT), 16, "%s", s); }
+// Saves the current parameters once under each name, silently.
+void save_named(std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+        set_name(n);
+        ASSERT_EQ(save_setup(SAVE_SILENT), SAVE_DONE);
+    }
+}
+
 std::string name_in_slot(int slot) {
     static const uint32_t only[] = {SETUPNAMETXT, 0};
     save_scratch();
@@ -109,10 +118,7 @@ TEST_F(Setups, SilentSavesFillTwentySlotsThenReportFull) {
 }
 
 TEST_F(Setups, SavingUnderAnExistingName) {
-    for (const char* n : {"A", "B", "C"}) {
-        set_name(n);
-        ASSERT_EQ(save_setup(SAVE_SILENT), SAVE_DONE);
-    }
+    save_named({"A", "B", "C"});
     set_name("B");
     param_set_value(MAKETIMETXT, 44);
     EXPECT_EQ(save_setup(SAVE_SILENT), SAVE_NAME_EXISTS);
@@ -132,10 +138,7 @@ TEST_F(Setups, SavingUnderAnExistingName) {
 }
 
 TEST_F(Setups, DeletingMovesTheFollowingSlotsDown) {
-    for (const char* n : {"X", "Y", "Z"}) {
-        set_name(n);
-        ASSERT_EQ(save_setup(SAVE_SILENT), SAVE_DONE);
-    }
+    save_named({"X", "Y", "Z"});
     EXPECT_EQ(delete_setup(3, 0), 0);
     EXPECT_EQ(delete_setup(-1, 0), 0);
     EXPECT_EQ(delete_setup(0, 0), 1);
@@ -174,10 +177,7 @@ struct Boots : ::testing::Test {
 
 TEST_F(Boots, SetupsSurvivePowerCyclesOfTheSameRun) {
     power_on();
-    for (const char* n : {"NORTH", "SOUTH", "EAST"}) {
-        set_name(n);
-        save_setup(SAVE_SILENT);
-    }
+    save_named({"NORTH", "SOUTH", "EAST"});
     set_name("WORKING");
     power_off();
     power_on();
@@ -309,10 +309,7 @@ TEST_F(SetupScreens, SaveSetupWithAFullMemoryShowsTheMessage) {
 TEST_F(SetupScreens, DeleteAndClearAskFirst) {
     int answer = -1;
     power_on([&answer] {
-        for (const char* n : {"P", "Q"}) {
-            set_name(n);
-            save_setup(SAVE_SILENT);
-        }
+        save_named({"P", "Q"});
         answer = delete_setup(1, 1);
     });
     EXPECT_TRUE(h->shows("DELETE"));
