@@ -1,12 +1,19 @@
 // The parameter table: records, validation, load, patches and packets.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "params/params.h"
+#include "params_tool_paths.h"
 #include "text/language.h"
 
 using namespace vx;
@@ -452,4 +459,77 @@ TEST_F(Params, PacketsFollowKeysWhenTextIdsAreRenumbered) {
     EXPECT_EQ(param_value(TDRRANGETXT), M6400TXT);
 }
 
+// The generator on a copy of data/params with one fault put in.
+struct ParamData : ::testing::Test {
+    std::filesystem::path dir;
+
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("vx_params_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        for (const char* f : {"params.txt", "lists.txt", "option_keys.txt"})
+            std::filesystem::copy_file(std::filesystem::path(VX_PARAMS_DIR) / f, dir / f);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    void edit(const char* file, const std::string& from, const std::string& to) {
+        std::ifstream in(dir / file);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string s = ss.str();
+        const size_t at = s.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        s.replace(at, from.size(), to);
+        std::ofstream(dir / file) << s;
+    }
+    // Exit code of the generator; its message in *message.
+    int generate(std::string* message) {
+        const std::string cmd = std::string(VX_PARAMS_PYTHON) + " " + VX_GEN_PARAMS + " " + dir.string() + " " +
+                                (dir / "out.cpp").string() + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        char buf[512];
+        message->clear();
+        while (p && std::fgets(buf, sizeof buf, p)) *message += buf;
+        return p ? WEXITSTATUS(pclose(p)) : -1;
+    }
+};
+
+TEST_F(ParamData, TheRealDataGenerates) {
+    std::string msg;
+    EXPECT_EQ(generate(&msg), 0) << msg;
+    EXPECT_TRUE(std::filesystem::exists(dir / "out.cpp"));
+}
+
+TEST_F(ParamData, FaultsAreRefusedWithTheirPlace) {
+    struct Case {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"option_keys.txt", "\tM16TXT\n", "\tM16XTXT\n", "option M16TXT has no key"},
+        {"option_keys.txt", "\tRESULTTXT", "\tSETUPNAMETXT", "SETUPNAMETXT already has key 5"},
+        {"params.txt", "key=742", "key=748", "key 748 already names"},
+        {"params.txt", "default=0.667", "default=0.6667", "more than 3 decimals"},
+        {"params.txt", "default=1000 range=100..9900", "default=99 range=100..9900", "default outside the range"},
+        {"params.txt", "default=M3200TXT", "default=M3300TXT", "default M3300TXT is not an option"},
+        {"params.txt", "DIALPARAMRESETTXT           action button\n", "", "200 records, expected 201"},
+        {"params.txt", "size=160", "size=2000", "slots do not fit"},
+        {"lists.txt", "DMMLIMITS: MAXDCVOLTAGETXT", "DMMLIMITS: MAXDCVOLTAGE2TXT", "member MAXDCVOLTAGE2TXT has no record"},
+        {"params.txt", "switch default=on", "switch default=yes", "a switch is on or off"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        SetUp();
+        edit(c.file, c.from, c.to);
+        std::string msg;
+        EXPECT_EQ(generate(&msg), 1) << msg;
+        EXPECT_NE(msg.find(c.message), std::string::npos) << msg;
+    }
+}
+
 }  // namespace
+

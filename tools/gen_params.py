@@ -362,8 +362,10 @@ def emit(records, lists, order, pairs, out):
     for r in records:
         if r['kind'] == 'text':
             w.append('char %s[%d];' % (r['data'], r['bytes']))
-        elif r['kind'] in ('table', 'hwaddr'):
-            w.append('uint16_t %s[%d];' % (r['data'], max(r['words'], 1)))
+        elif r['kind'] == 'table':
+            w.append('uint16_t %s[%d];' % (r['data'], r['words']))
+        elif r['kind'] == 'hwaddr':
+            w.append('uint16_t %s[HWADDR_WORDS];' % r['data'])  # six words whatever is in use
     w.append('')
     w.append('}  // namespace')
     w.append('')

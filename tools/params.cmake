@@ -9,3 +9,11 @@ add_custom_command(
   COMMENT "Generating the parameter table"
   VERBATIM)
 list(APPEND VORNAX_GENERATED_SOURCES ${VORNAX_GEN_DIR}/param_defaults.cpp)
+
+# Where the tests find the generator, to run it on small bad data sets.
+file(CONFIGURE OUTPUT ${VORNAX_GEN_DIR}/params_tool_paths.h CONTENT
+"#pragma once
+#define VX_PARAMS_PYTHON \"${Python3_EXECUTABLE}\"
+#define VX_GEN_PARAMS \"${CMAKE_SOURCE_DIR}/tools/gen_params.py\"
+#define VX_PARAMS_DIR \"${VX_PARAMS_DIR}\"
+")
