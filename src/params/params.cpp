@@ -293,14 +293,6 @@ int param_load(int force_defaults) {
     return survive ? 0 : 1;
 }
 
-void dependency_update() {
-    // The measuring modes' rules come here; nothing depends on them yet.
-    static bool running = false;
-    if (running) return;
-    running = true;
-    running = false;
-}
-
 namespace {
 
 const ParamKey* g_keys = PARAM_KEYS;
