@@ -16,8 +16,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from picture_png import PictureError, read_table, write_png  # noqa: E402
 from picture_art_a import Canvas  # noqa: E402
 from picture_art_b import (  # noqa: E402
-    BG, BLUE, DARK, GREEN, GREY, INK, LIGHT_BLUE, RED, Trace, break_mark, coil, capacitor_v,
-    dimension, guide, labels, open_ends, plot, scope, short_mark, splice, tdr_unit, wires)
+    BG, BLUE, DARK, GREEN, GREY, INK, LIGHT_BLUE, RED, WHITE, Trace, ac_source, battery_v, break_mark,
+    capacitor_h, capacitor_v, case, coil, dim_inline, dimension, earth_wire, fault_v, gauge, guide,
+    labels, monochrome, open_ends, plot, pot_v, resistor_h, resistor_v, ring_ends, scope, short_mark, socket,
+    splice, strap, tdr_unit, wires)
 
 FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "pictures")
 
@@ -382,6 +384,707 @@ def tdr_velocity(cv, pid):
     s = "L = t \xd7 V/2"
     labels(cv, [((LAUNCH_X + end) // 2, 0, s)], f=1, c=DARK)
     labels(cv, [(end + 10, 8, "t", "l")], f=1, c=RED)
+
+
+# ============================================================================
+# Bridge pictures.
+#
+# The instrument's case is a rounded box at the left with a small screen;
+# its sockets B, A and E sit on the case's right edge, and the measuring
+# circuit of the mode inside the case joins them. The line runs to the
+# right: wire b on top, wire a 22 rows below it, the earth or sheath E
+# (grey) below; the far end is joined (strap), open (rings) or held by the
+# loop closing unit. Faults are red. Where a screen writes its readings or
+# its ACTIVE / PASSIVE label over a picture, that place is left free (the
+# label breaks the top edge of the case).
+#
+# Every picture whose far end the loop check can show has its wires b and
+# a 22 rows apart there, so that the blinking strap (213 / 214, 16 x 35)
+# fits over it with its wires at rows 6 and 28.
+# ============================================================================
+
+ROW_B, ROW_A, ROW_E = 20, 42, 64     # wire rows of the loop pictures
+
+
+def line_names(cv, x, rows, names=("b", "a", "E")):
+    """The names of the wires just right of the sockets, above each wire."""
+    for y, n in zip(rows, names):
+        cv.text(x, y - 9, n, 0, INK)
+
+
+def loop_scene(cv, ox, circuit):
+    """The loop resistance set-up in the coordinates of picture 225 moved
+    by ox columns: case, circuit, sockets, the pair joined at its far end,
+    the sheath, and the length L of the loop below."""
+    x1, end = 96 + ox, 232 + ox
+    case(cv, 1 + ox, 4, x1, 79)
+    circuit(cv, ox, x1)
+    for y, n in ((ROW_B, "B"), (ROW_A, "A"), (ROW_E, "E")):
+        socket(cv, x1, y, n)
+    cv.hline(x1 + 7, end, ROW_B)
+    cv.hline(x1 + 7, end, ROW_A)
+    earth_wire(cv, x1 + 7, end + 6, ROW_E)
+    line_names(cv, x1 + 9, (ROW_B, ROW_A, ROW_E))
+    strap(cv, end, ROW_B, ROW_A)
+    labels(cv, [(165 + ox, ROW_B - 9, "Rb"), (165 + ox, ROW_A - 9, "Ra")], c=DARK)
+    dim_inline(cv, x1 + 4, end, 74, "L")
+
+
+def ohm_meter(cv, ox, x1, x=66):
+    """An ohmmeter across the sockets B and A."""
+    cv.vline(x + ox, ROW_B, ROW_A)
+    cv.hline(x + ox, x1, ROW_B)
+    cv.hline(x + ox, x1, ROW_A)
+    gauge(cv, x + ox, (ROW_B + ROW_A) // 2, 7, "\x82")
+
+
+def passive_pot(cv, ox, x1, x=66):
+    """The potentiometer M of the passive bridge across the sockets B and A."""
+    cv.hline(x + ox, x1, ROW_B)
+    cv.hline(x + ox, x1, ROW_A)
+    pot_v(cv, x + ox, ROW_B, ROW_A, "M")
+
+
+def passive_difference(cv, ox, x1):
+    """The resistance difference of the passive bridge: the potentiometer
+    between B and A, its slider through the null indicator to E. The
+    changeover switch 238 drawn at (29, 18) feeds the two rails."""
+    x = 74
+    for y in (ROW_B, 32):
+        cv.hline(45 + ox, x + ox if y == ROW_B else 52 + ox, y)
+    cv.vline(52 + ox, 32, ROW_A)
+    cv.hline(52 + ox, x1, ROW_A)
+    cv.hline(x + ox, x1, ROW_B)
+    pot_v(cv, x + ox, ROW_B, ROW_A, None)
+    cv.text(x + 5 + ox, 27, "M", 0, INK)
+    cv.vline(x - 10 + ox, 28, 44)
+    gauge(cv, x - 10 + ox, 50, 5, "0", INK)
+    cv.vline(x - 10 + ox, 56, ROW_E)
+    cv.hline(x - 10 + ox, x1, ROW_E)
+
+
+@drawing(225)
+def loop_background(cv, pid):
+    """Loop resistance, background of the loop pictures (modes 12, 13,
+    105): drawn at (5, y) with the loop picture over it at (40, y)."""
+    loop_scene(cv, 0, ohm_meter)
+
+
+@drawing(245)
+def loop_passive(cv, pid):
+    """Loop picture of the passive loop resistance (mode 12), over 225 at
+    35 columns in: the potentiometer M across B and A."""
+    loop_scene(cv, -35, passive_pot)
+    monochrome(cv)
+
+
+@drawing(261)
+def loop_active(cv, pid):
+    """Loop picture of the active loop resistance (mode 105), over 225 at
+    35 columns in: the ohmmeter across B and A."""
+    loop_scene(cv, -35, ohm_meter)
+    monochrome(cv)
+
+
+@drawing(260)
+def loop_difference(cv, pid):
+    """Loop picture of the passive resistance difference (mode 13), over
+    225 at 35 columns in; the reading M is written at (27, 65) of it."""
+    loop_scene(cv, -35, passive_difference)
+    monochrome(cv)
+
+
+@drawing(238)
+def changeover(cv, pid):
+    """The changeover switch of the passive resistance difference, drawn at
+    (29, 18) of picture 225 (mode 13): it puts the bridge on wire a or b."""
+    cv.hline(0, 3, 8)
+    cv.dot(4, 8)
+    cv.line(4, 8, 11, 4)
+    for y in (2, 14):
+        cv.circle(12, y, 1)
+        cv.hline(14, 15, y)
+
+
+def strap_states(cv, joined):
+    """The far end of a pair, its wires at rows 6 and 28 coming in from
+    the left: joined by a strap or open."""
+    for y in (6, 28):
+        cv.hline(0, 7, y)
+    if joined:
+        cv.fill(7, 4, 3, 27, INK)
+        cv.fill(6, 5, 5, 25, INK)
+        cv.fill(8, 7, 1, 21, BG)
+    else:
+        for y in (6, 28):
+            cv.circle(10, y, 2)
+
+
+@drawing(213)
+def strap_joined(cv, pid):
+    """The blinking strap of the loop check, joined: over the far end of a
+    loop picture, its wires at rows 6 and 28 (picture 225: at (224, 14))."""
+    strap_states(cv, True)
+
+
+@drawing(214)
+def strap_open(cv, pid):
+    """The blinking strap of the loop check, open: the same far end with
+    the wires apart."""
+    strap_states(cv, False)
+
+
+def fault_path(cv, x, top, bottom, label, source=False, side="r", crossing=None):
+    """An insulation fault from the wire at row top down to E at row
+    bottom: a red resistor, named beside it; with source, a voltage source
+    below the resistor. A wire crossed on the way (row crossing) stays
+    unjoined, the resistor sits below it."""
+    if crossing is not None:
+        cv.vline(x, top, crossing + 3, RED)
+        cv.dot(x, top, RED)
+        cv.px(x, crossing - 1, BG)
+        cv.px(x, crossing + 1, BG)
+        cv.px(x, crossing, INK)
+        top = crossing + 3
+    m = bottom - 10 if source else bottom
+    fault_v(cv, x, top, m, label, side=side)
+    if crossing is not None:
+        cv.px(x - 1, top, BG)
+        cv.px(x + 1, top, BG)
+    if source:
+        battery_v(cv, x, m, bottom, RED)
+        cv.dot(x, bottom, RED)
+
+
+def murray_circuit(cv, x_pot, x_e, x1, rows, e_row, turn):
+    """The passive bridge of the fault-location pictures: the potentiometer
+    M across B and A, its slider through the null indicator to row turn,
+    then across to the column x_e and down through the source to the
+    socket E."""
+    yb, ya = rows
+    cv.hline(x_pot, x1, yb)
+    cv.hline(x_pot, x1, ya)
+    sx, sy = pot_v(cv, x_pot, yb, ya, "M")
+    cv.vline(sx, sy, turn - 5)
+    gauge(cv, sx, turn, 5, "0", INK)
+    cv.hline(sx + 5, x_e, turn)
+    battery_v(cv, x_e, turn, e_row)
+    cv.hline(x_e, x1, e_row)
+
+
+def far_line(cv, x0, end, rows, e_row, e_end=None):
+    """The wires b and a from x0 to the far end, the earth E below."""
+    for y in rows:
+        cv.hline(x0, end, y)
+    earth_wire(cv, x0, e_end or end + 6, e_row)
+
+
+def sockets(cv, x1, rows):
+    for y, n in zip(rows, "BAE"):
+        socket(cv, x1, y, n)
+
+
+def murray(cv, faulty):
+    """The Murray bridge: wires b and a joined at the far end, the fault on
+    the faulty wire ('a' or 'b'); the reading M is written at (48, 58)."""
+    x1, end = 100, 185
+    yb, ya, ye = 12, 34, 56
+    case(cv, 1, 2, x1, 76)
+    murray_circuit(cv, 68, 82, x1, (yb, ya), ye, 42)
+    sockets(cv, x1, (yb, ya, ye))
+    far_line(cv, x1 + 7, end, (yb, ya), ye)
+    line_names(cv, x1 + 9, (yb, ya, ye))
+    strap(cv, end, yb, ya)
+    fx = 140
+    if faulty == "a":
+        fault_path(cv, fx, ya, ye, "FaE")
+    else:
+        fault_path(cv, fx, yb, ye, "FbE", crossing=ya)
+    dim_inline(cv, x1 + 8, fx, 65, "Lx")
+    dim_inline(cv, x1 + 8, end, 73, "L")
+
+
+@drawing(255)
+def murray_a(cv, pid):
+    """Murray bridge, fault on wire a (modes 15, 112): at (9, 40); the
+    screen writes M at (71, 98) and ACTIVE at (45, 34)."""
+    murray(cv, "a")
+
+
+@drawing(256)
+def murray_b(cv, pid):
+    """Murray bridge, fault on wire b (modes 15, 112)."""
+    murray(cv, "b")
+
+
+def three_point_scene(cv, ox, source, variant):
+    """The 3 point method in the coordinates of picture 216 moved by ox
+    columns: the passive bridge, the pair joined at its far end, the fault
+    on wire a down to E at row 88; the readings M1..M3 are written over
+    (47..92, 56..90)."""
+    x1, end = 116 + ox, 232 + ox
+    yb, ya, ye = 18, 40, 88
+    case(cv, 1 + ox, 4, x1, 95)
+    murray_circuit(cv, 80 + ox, 100 + ox, x1, (yb, ya), ye, 50)
+    sockets(cv, x1, (yb, ya, ye))
+    far_line(cv, x1 + 7, end, (yb, ya), ye)
+    line_names(cv, x1 + 9, (yb, ya, ye))
+    strap(cv, end, yb, ya)
+    fx = 176 + ox
+    fault_path(cv, fx, ya, ye, "FaE", source=source)
+    if variant == 4:
+        cv.arrow(fx + 14, 78, fx + 14, 66, RED, size=2)
+        cv.text(fx + 18, 68, "Va-E", 0, RED)
+    dim_inline(cv, x1 + 8, fx - 1, 54, "Lx")
+    dim_inline(cv, x1 + 8, end, 7, "L")
+
+
+@drawing(216)
+def three_point(cv, pid):
+    """3 point method, background (modes 16, 120): at (5, 30), with the 3
+    point picture (257) over it at (40, 30)."""
+    three_point_scene(cv, 0, False, 3)
+
+
+@drawing(275)
+def three_point_source(cv, pid):
+    """3 point method, background when the fault has a source voltage
+    (mode 120 with Va-E or Vb-E): at (5, 30), with 258 over it."""
+    three_point_scene(cv, 0, True, 4)
+
+
+@drawing(257)
+def three_point_v3(cv, pid):
+    """3 point picture, variant 3: over 216 at 35 columns in."""
+    three_point_scene(cv, -35, False, 3)
+    monochrome(cv)
+
+
+@drawing(258)
+def three_point_v4(cv, pid):
+    """3 point picture, variant 4, the fault with its source voltage: over
+    275 at 35 columns in."""
+    three_point_scene(cv, -35, True, 4)
+    monochrome(cv)
+
+
+@drawing(247)
+def kupfmuller(cv, pid):
+    """Küpfmüller method (modes 17, 100, 113): at (9, 40), or at (9, 32)
+    with (23, 1) 56 x 81 cleared for the active bridge, which leaves the
+    case with its sockets. Faults on both wires; the far end opened and
+    joined in turn (dashed). The passive readings M and ML are written
+    over (41..92, 46..69)."""
+    x1, end = 104, 178
+    yb, ya, ye = 8, 30, 52
+    case(cv, 1, 0, x1, 73)
+    murray_circuit(cv, 62, 86, x1, (yb, ya), ye, 36)
+    sockets(cv, x1, (yb, ya, ye))
+    far_line(cv, x1 + 7, end, (yb, ya), ye)
+    line_names(cv, x1 + 9, (yb, ya, ye))
+    cv.vline(end, yb, ya, INK, dash=(2, 2))
+    cv.dot(end, yb)
+    cv.dot(end, ya)
+    fault_path(cv, 138, ya, ye, None)
+    fault_path(cv, 150, yb, ye, None, crossing=ya)
+    cv.text(155, 37, "F", 0, RED)
+    dim_inline(cv, x1 + 8, 144, 62, "Lx")
+    dim_inline(cv, x1 + 8, end, 70, "L")
+
+
+def closing_unit(cv, x, rows, e_row=None, state="switch"):
+    """The loop closing unit at the far end, its left side at column x: a
+    box that takes the wires b and a (and E when e_row is given) and opens
+    or joins them: state 'switch' (opens and joins in turn), 'joined' or
+    'open'."""
+    yb, ya = rows
+    bottom = (e_row if e_row is not None else ya) + 10
+    w = 26
+    cv.rbox(x, yb - 12, w, bottom - yb + 12, INK, fill=WHITE)
+    for y in rows + ((e_row,) if e_row is not None else ()):
+        cv.hline(x - 3, x + 6, y)
+        cv.dot(x + 6, y)
+    sx = x + 6
+    if state == "switch":
+        cv.line(sx, ya, sx + 7, yb + 4, RED)
+        cv.px(sx + 1, yb, INK)
+        cv.text(x + w - 3, (yb + ya) // 2 - 4, "L", 0, INK, "r")
+    elif state == "joined":
+        cv.vline(sx, yb, ya if e_row is None else e_row, RED)
+
+
+def method_picture(cv, source):
+    """The repeated Küpfmüller method: the currents Ia and Ib of the two
+    wires from one source, faults on both wires, the loop closing unit at
+    the far end opening and joining the pair."""
+    x1 = 100
+    yb, ya, ye = 20, 42, 64
+    case(cv, 1, 4, x1, 84)
+    if source == "dc":
+        battery_v(cv, 32, 31, ye)
+    else:
+        cv.vline(32, 31, ye)
+        ac_source(cv, 32, 48, 7)
+    cv.vline(32, yb, ya)
+    cv.dot(32, 31)
+    cv.hline(32, x1, ye)
+    for y, name in ((yb, "Ib"), (ya, "Ia")):
+        cv.hline(32, x1, y)
+        gauge(cv, 66, y, 6, "A")
+        cv.text(74, y + 2, name, 0, BLUE)
+    sockets(cv, x1, (yb, ya, ye))
+    unit_x = cv.width - 30
+    far_line(cv, x1 + 7, unit_x - 3, (yb, ya), ye, unit_x - 3)
+    line_names(cv, x1 + 9, (yb, ya, ye))
+    fx = x1 + (unit_x - x1) * 11 // 20
+    fault_path(cv, fx, ya, ye, "FaE", side="l")
+    fault_path(cv, fx + 10, yb, ye, "FbE", crossing=ya)
+    closing_unit(cv, unit_x, (yb, ya))
+    dim_inline(cv, x1 + 8, fx - 1, 74, "Lx")
+
+
+@drawing(215)
+def repeated_dc(cv, pid):
+    """Repeated Küpfmüller, DC (mode 114): the method picture of its start
+    screen, at (41, 30)."""
+    method_picture(cv, "dc")
+
+
+@drawing(272)
+def repeated_ac(cv, pid):
+    """Repeated Küpfmüller, AC (mode 116): the method picture of its start
+    screen, at (48, 30)."""
+    method_picture(cv, "ac")
+
+
+# --- pictures with the cable's sheath -------------------------------------------
+# The capacitance and insulation pictures draw the line as a cable: the
+# pair inside its sheath, the sheath's two lines above wire b and below
+# wire a, joined to the socket E at the near end. What is measured between
+# the wires and against the sheath sits between those lines: no wire
+# crosses another.
+
+def sheath(cv, x0, x1, top, bottom, rows):
+    """The sheath from column x0 to x1 between rows top and bottom, closed
+    at its near end, where the wires on rows pass through it; the socket E
+    feeds its lower line."""
+    earth_wire(cv, x0, x1, bottom)
+    cv.hline(x0, x1, top)
+    for x in range(x0 + 2, x1 - 1, 4):
+        cv.px(x, top - 1)
+    for y in range(top, bottom + 1):
+        if all(abs(y - r) > 2 for r in rows):
+            cv.px(x0, y)
+
+
+def across(cv, x, y0, y1, part, label=None, c=INK, side="r"):
+    """A part standing between rows y0 and y1 at column x ('C' capacitor,
+    'R' resistor), joined to both; its name beside it."""
+    if part == "C":
+        capacitor_v(cv, x, y0, y1, c)
+    else:
+        resistor_v(cv, x, y0, y1, c, w=5)
+    cv.dot(x, y0, c)
+    cv.dot(x, y1, c)
+    if label:
+        m = (y0 + y1) // 2
+        cv.text(x + 5 if side == "r" else x - 4, m - 4, label, 0, c, "l" if side == "r" else "r")
+
+
+def cable_picture(cv, x1, rows, end, parts, gap=14, far="open", broken=None):
+    """Sockets at the case edge x1; the pair (rows b, a) inside its sheath
+    to column end; parts between the lines, each (x, 'b-a' | 'b-E' |
+    'a-E', 'C' | 'R', label, colour, side). far: 'open' or 'joined';
+    broken: (x, 'a' | 'b'), that wire broken at x. Answers the sheath's
+    rows."""
+    yb, ya = rows
+    top, bottom = yb - gap, ya + gap
+    sockets(cv, x1, (yb, ya, bottom))
+    sheath(cv, x1 + 20, end + 8, top, bottom, rows)
+    cv.hline(x1 + 7, x1 + 20, bottom)
+    for y in rows:
+        cv.hline(x1 + 7, end, y)
+    line_names(cv, x1 + 10, (yb, ya))
+    if far == "open":
+        ring_ends(cv, end, rows)
+    else:
+        strap(cv, end, yb, ya)
+    if broken:
+        x, wire = broken
+        y = yb if wire == "b" else ya
+        cv.hline(x - 2, x + 2, y, BG)
+        cv.line(x - 3, y + 2, x - 1, y - 2, RED)
+        cv.line(x + 1, y + 2, x + 3, y - 2, RED)
+    rows_of = {"b": yb, "a": ya}
+    for x, between, part, label, colour, side in parts:
+        p, q = between.split("-")
+        y0 = top if p == "E" else rows_of[p]
+        y1 = bottom if q == "E" else rows_of[q]
+        if p == "b" and q == "E":
+            y0, y1 = top, yb
+        across(cv, x, y0, y1, part, label, colour, side)
+    return top, bottom
+
+
+def meter_leads(cv, x, x1, rows, text, gauge_y=None):
+    """A meter inside the case at column x joined to the sockets on rows
+    (the rails end at the case edge x1)."""
+    top, bottom = min(rows), max(rows)
+    gy = gauge_y if gauge_y is not None else (top + bottom) // 2
+    cv.vline(x, top, bottom)
+    for y in rows:
+        cv.hline(x, x1, y)
+        if top < y < bottom:
+            cv.dot(x, y)
+    gauge(cv, x, gy, 7, text)
+
+
+@drawing(201)
+def two_wire_gnd(cv, pid):
+    """Resistance 2 wire & GND (mode 106): at (88, 45). Wires a, b and the
+    sheath joined at the far end; Rl, Ra, Rb and Re."""
+    x1, end = 80, 212
+    yb, ya, ye = 18, 40, 62
+    case(cv, 1, 4, x1, 80)
+    meter_leads(cv, 48, x1, (yb, ya, ye), "\x82", gauge_y=29)
+    sockets(cv, x1, (yb, ya, ye))
+    far_line(cv, x1 + 7, end, (yb, ya), ye, end)
+    line_names(cv, x1 + 9, (yb, ya, ye))
+    cv.vline(end, yb, ye)
+    for y in (yb, ya, ye):
+        cv.dot(end, y)
+    labels(cv, [(150, yb - 9, "Rb"), (150, ya - 9, "Ra"), (150, ye - 9, "Re")], c=DARK)
+    dim_inline(cv, x1 + 8, end, 73, "L")
+
+
+@drawing(203)
+def resistance_difference(cv, pid):
+    """Resistance difference (mode 107): at (88, 45). Wires a, b and the
+    sheath joined at the far end; the bridge weighs Ra against Rb."""
+    x1, end = 80, 212
+    yb, ya, ye = 18, 40, 62
+    case(cv, 1, 4, x1, 80)
+    cv.hline(56, x1, yb)
+    cv.hline(56, x1, ya)
+    pot_v(cv, 56, yb, ya, None)
+    cv.vline(47, 33, 46)
+    gauge(cv, 47, 51, 5, "0", INK)
+    cv.vline(47, 56, ye)
+    cv.hline(47, x1, ye)
+    sockets(cv, x1, (yb, ya, ye))
+    far_line(cv, x1 + 7, end, (yb, ya), ye, end)
+    line_names(cv, x1 + 9, (yb, ya, ye))
+    cv.vline(end, yb, ye)
+    for y in (yb, ya, ye):
+        cv.dot(end, y)
+    for y, name in ((yb, "Rb"), (ya, "Ra")):
+        resistor_h(cv, 130, 170, y, INK)
+        cv.text(150, y - 12, name, 0, DARK, "c")
+    cv.text(180, (yb + ya) // 2 - 4, "\x83R", 1, RED)
+    dim_inline(cv, x1 + 8, end, 73, "L")
+
+
+@drawing(227)
+def capacitive_balance(cv, pid):
+    """Capacitive balance (mode 111): at (88, 45). The capacitances of
+    wire a and wire b against the sheath, far end open."""
+    x1, end = 80, 212
+    yb, ya = 32, 58
+    case(cv, 1, 4, x1, 88)
+    meter_leads(cv, 46, x1, (yb, ya + 14), "C", gauge_y=45)
+    cv.hline(46, x1, ya)
+    cv.dot(46, ya)
+    parts = []
+    for x in (126, 156, 186):
+        parts += [(x, "b-E", "C", "CbE" if x == 186 else None, BLUE, "r"),
+                  (x, "a-E", "C", "CaE" if x == 186 else None, BLUE, "r")]
+    cable_picture(cv, x1, (yb, ya), end, parts)
+
+
+def interruption(cv, wire):
+    """Interruption (modes 117, 101): a break in one wire, found from the
+    capacitances of the two wires against the sheath; at (96, 45), its
+    last 8 columns left empty (they fall off the screen)."""
+    x1, end = 76, 206
+    yb, ya = 28, 52
+    case(cv, 1, 4, x1, 82)
+    meter_leads(cv, 44, x1, (yb, ya + 14), "C", gauge_y=40)
+    cv.hline(44, x1, ya)
+    cv.dot(44, ya)
+    bx = 158
+    parts = []
+    for x in (120, 186):
+        for w, between in (("b", "b-E"), ("a", "a-E")):
+            if w == wire and x > bx:
+                continue
+            name = "CbE" if w == "b" else "CaE"
+            parts.append((x, between, "C", name, BLUE, "r"))
+    cable_picture(cv, x1, (yb, ya), end, parts, broken=(bx, wire))
+    dim_inline(cv, x1 + 8, bx, 76, "Lx")
+
+
+@drawing(270)
+def interruption_a(cv, pid):
+    """Interruption, wire a broken (modes 117 and 101 with the faulty-wire
+    flag 0): at (96, 45)."""
+    interruption(cv, "a")
+
+
+@drawing(271)
+def interruption_b(cv, pid):
+    """Interruption, wire b broken (faulty-wire flag 1): at (96, 45)."""
+    interruption(cv, "b")
+
+
+def polarity_source(cv, x, top, bottom):
+    """The DC test voltage of the insulation test on column x, its poles at
+    rows top and bottom; the screen writes the polarity marks just left of
+    them, at (x - 12, top - 5) and (x - 12, bottom - 5)."""
+    battery_v(cv, x, top, bottom)
+    cv.dot(x, top)
+    cv.dot(x, bottom)
+
+
+def insulation(cv, two_pole):
+    """Insulation resistance (modes 108, 14) at (16, 30): the DC test
+    voltage between the sockets, the leakage of the wires against each
+    other and against the sheath, far end open. The sensitivity word is
+    written at (-1, 5), the polarity marks at (92, 22) and (92, 55)."""
+    x1, end = 150, 288
+    yb, ya = 46, 68
+    case(cv, 0, 18, x1, 94, screen=False)
+    case_screen(cv, 6, 58)
+    polarity_source(cv, 104, 27, 60)
+    cv.hline(104, 118, 27)
+    gauge(cv, 125, 27, 7, "M\x82")
+    cv.hline(132, 140, 27)
+    cv.vline(140, 27, yb)
+    cv.hline(140, x1, yb)
+    cv.hline(104, 134, 60)
+    if two_pole:
+        cv.vline(140, yb, ya)
+        cv.dot(140, yb)
+        cv.hline(140, x1, ya)
+        cv.vline(134, 60, ya + 14)
+        cv.hline(134, x1, ya + 14)
+        parts = [(x, between, "R", label, RED, "r")
+                 for x, between, label in ((200, "b-E", None), (200, "a-E", None),
+                                           (250, "b-E", "R bE"), (250, "a-E", "R aE"))]
+    else:
+        # The switch puts the test voltage on a or on E in turn.
+        cv.dot(134, 60)
+        cv.line(134, 60, 143, ya - 1)
+        cv.hline(144, x1, ya)
+        cv.line(134, 60, 143, ya + 13, INK, dash=(1, 1))
+        cv.hline(144, x1, ya + 14)
+        parts = [(190, "b-a", "R", "R a-b", RED, "r"), (230, "a-E", "R", "R aE", RED, "r"),
+                 (262, "b-E", "R", "R bE", RED, "r")]
+    cable_picture(cv, x1, (yb, ya), end, parts)
+
+
+def case_screen(cv, x, y):
+    """The small screen and keys of the case, placed at (x, y)."""
+    cv.box(x, y, 17, 11, INK, fill=WHITE)
+    cv.polyline([(x + 2, y + 7), (x + 5, y + 7), (x + 6, y + 3), (x + 7, y + 7),
+                 (x + 11, y + 7), (x + 12, y + 5), (x + 14, y + 7)], BLUE)
+    for ky in (y + 14, y + 18):
+        for kx in range(x, x + 15, 6):
+            cv.hline(kx, kx + 3, ky, GREY)
+
+
+@drawing(263)
+def insulation_3(cv, pid):
+    """Insulation resistance a-b, a-E and b-E (modes 108, 14; mode picture
+    step 1 and 2)."""
+    insulation(cv, False)
+
+
+@drawing(264)
+def insulation_2pole(cv, pid):
+    """Insulation resistance, 2 pole form: wires a and b together against
+    the sheath (mode picture step 4)."""
+    insulation(cv, True)
+
+
+def capacitance(cv, x1, rows, end, gauge_rows, form, top_case, bottom_case, screen_at):
+    """The capacitance pictures: a meter C on the sockets gauge_rows, the
+    pair in its sheath with its capacitances, far end open. form names
+    the labels: 'cab' (2 wire), 1 (with short circuit), 2 (2 pole) and 3
+    (physical)."""
+    case(cv, 0, top_case, x1, bottom_case, screen=False)
+    case_screen(cv, *screen_at)
+    yb, ya = rows
+    bottom = ya + 14
+    socket_rows = {"B": yb, "A": ya, "E": bottom}
+    ys = [socket_rows[n] for n in gauge_rows]
+    meter_leads(cv, x1 - 30, x1, ys, "C")
+    names = {"cab": ("Cab", None, None), 1: ("Cm", "CaE", "CbE"), 2: ("Cm", "Ca-E", "Cb-E"),
+             3: ("C ab", "C aE", "C bE")}[form]
+    # Two groups of the capacitances along the line, the second named.
+    parts = []
+    x0 = x1 + 34
+    for g, x in enumerate((x0, x0 + 60)):
+        kinds = [("b-a", names[0])] if not names[1] else [("b-E", names[2]), ("b-a", names[0]), ("a-E", names[1])]
+        for i, (between, name) in enumerate(kinds):
+            parts.append((x + i * 26, between, "C", name if g else None, BLUE, "r"))
+    cable_picture(cv, x1, rows, end, parts)
+    if form == 1:
+        # The short circuit of the standard: the wire not measured is joined
+        # to the sheath inside the instrument.
+        cv.vline(x1 - 16, yb, bottom, RED, dash=(2, 1))
+        cv.dot(x1 - 16, yb, RED)
+        cv.dot(x1 - 16, bottom, RED)
+
+
+@drawing(273)
+def capacitance_2wire(cv, pid):
+    """Capacitance 2 wire, Cab (mode 109, mode picture step 3) at (0, 40);
+    the sensitivity word is written at (15, 10)."""
+    capacitance(cv, 120, (44, 66), 280, "BA", "cab", 4, 92, (6, 50))
+
+
+@drawing(265)
+def capacitance_form1(cv, pid):
+    """Capacitance 2 wire & GND with short circuit (mode 110, form 1, mode
+    picture step 3) at (16, 35); the sensitivity word at (-1, 5)."""
+    capacitance(cv, 110, (40, 62), 272, "BAE", 1, 18, 88, (6, 48))
+
+
+@drawing(278)
+def capacitance_form2(cv, pid):
+    """Capacitance 2 wire & GND, 2 pole capacitances (mode 110, form 2,
+    step 4) at (16, 35)."""
+    capacitance(cv, 110, (40, 62), 272, "BAE", 2, 18, 88, (6, 48))
+
+
+@drawing(279)
+def capacitance_form3(cv, pid):
+    """Capacitance 2 wire & GND, physical capacitances (mode 110, form 3,
+    step 5) at (16, 35)."""
+    capacitance(cv, 110, (40, 62), 272, "BAE", 3, 18, 88, (6, 48))
+    monochrome(cv)
+
+
+@drawing(280)
+def lead_calibration(cv, pid):
+    """Calibration of the test leads (mode 104) at (40, 50): the three
+    leads A, B and E clipped together."""
+    x1 = 40
+    rows = (26, 46, 66)
+    case(cv, 0, 8, x1, 84, screen=False)
+    case_screen(cv, 5, 14)
+    for y, n in zip(rows, "BAE"):
+        socket(cv, x1, y, n)
+    clip_x, clip_y = 104, 46
+    for y, n in zip(rows, "BAE"):
+        pts = [(x1 + 7, y), (x1 + 30, y), (clip_x - 14, clip_y + (y - clip_y) // 4), (clip_x - 4, clip_y + (y - clip_y) // 6)]
+        cv.polyline(pts)
+        cv.text(x1 + 18, y - 9, "R" + n.lower(), 0, DARK, "c")
+    cv.box(clip_x - 4, clip_y - 6, 10, 13)
+    cv.fill(clip_x - 2, clip_y - 4, 6, 9, INK)
+    cv.line(clip_x + 6, clip_y - 6, clip_x + 14, clip_y - 12)
+    cv.line(clip_x + 6, clip_y + 6, clip_x + 14, clip_y + 12)
+    monochrome(cv)
 
 
 # ============================================================================

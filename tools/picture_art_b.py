@@ -12,7 +12,7 @@ capitals (B, A, E), the wires of the line with small letters (b, a).
 
 import math
 
-from picture_art_a import BG, BLUE, DARK, GREEN, GREY, INK, RED, WHITE, font, text_width  # noqa: F401
+from picture_art_a import BG, BLUE, DARK, GREEN, GREY, INK, RED, WHITE, font, resistor_v, text_width  # noqa: F401
 
 LIGHT_BLUE, BROWN, LIGHT_GREY = 7, 9, 11
 
@@ -198,3 +198,127 @@ def labels(cv, items, f=0, c=INK):
         x, y, s = item[:3]
         align = item[3] if len(item) > 3 else "c"
         cv.text(x, y, s, f, c, align)
+
+
+# --- bridge circuits -----------------------------------------------------------
+
+def monochrome(cv):
+    """Maps a drawing to the two colours of a depth-1 picture: white stays
+    background, every other colour becomes black."""
+    for row in cv.rows:
+        for i, c in enumerate(row):
+            row[i] = BG if c in (BG, WHITE) else INK
+
+
+def case(cv, x0, y0, x1, y1, screen=True, c=INK):
+    """The instrument's case from (x0, y0) to (x1, y1), its corners cut
+    round, with a small screen and keys at its top left when screen is set.
+    The outline is dotted, so that it never reads as a wire."""
+    dash = (1, 1)
+    cv.line(x0 + 2, y0, x1 - 2, y0, c, dash)
+    cv.line(x0 + 2, y1, x1 - 2, y1, c, dash)
+    cv.line(x0, y0 + 2, x0, y1 - 2, c, dash)
+    cv.line(x1, y0 + 2, x1, y1 - 2, c, dash)
+    for x, y in ((x0 + 1, y0 + 1), (x1 - 1, y0 + 1), (x0 + 1, y1 - 1), (x1 - 1, y1 - 1)):
+        cv.px(x, y, c)
+    if screen:
+        sx, sy = x0 + 4, y0 + 6
+        cv.box(sx, sy, 17, 11, INK, fill=WHITE)
+        cv.polyline([(sx + 2, sy + 7), (sx + 5, sy + 7), (sx + 6, sy + 3), (sx + 7, sy + 7),
+                     (sx + 11, sy + 7), (sx + 12, sy + 5), (sx + 14, sy + 7)], BLUE)
+        if cv.depth != 1:
+            for ky in (sy + 14, sy + 18):
+                for kx in range(sx, sx + 15, 6):
+                    cv.hline(kx, kx + 3, ky, GREY)
+
+
+def socket(cv, x, y, name, c=INK, f=0):
+    """A socket of the instrument just outside the case edge at column x,
+    on row y; its name inside the case above the wire. A wire from inside
+    reaches it through the edge."""
+    cv.hline(x - 1, x + 1, y, c)
+    cv.circle(x + 4, y, 2, c, fill=BG)
+    cv.text(x - 2, y - font(f).height, name, f, c, "r")
+
+
+def gauge(cv, cx, cy, r, text, c=BLUE, f=0):
+    """A measuring instrument: a circle with its unit written inside."""
+    cv.circle(cx, cy, r, c, fill=BG)
+    cv.text(cx + 1, cy - font(f).height // 2 + 1, text, f, c, "c")
+
+
+def pot_v(cv, x, y0, y1, label="M", c=INK, arrow=RED):
+    """A potentiometer standing on the vertical line x from y0 to y1, its
+    slider arrow coming from the lower left; answers the point where the
+    slider's wire starts. The label stands left of the arrow."""
+    resistor_v(cv, x, y0, y1, c, w=5)
+    m = (y0 + y1) // 2
+    cv.line(x - 9, m + 4, x - 4, m - 1, arrow)
+    cv.head(x - 3, m - 2, "r", arrow, 1)
+    if label:
+        cv.text(x - 11, m - 8, label, 0, c, "r")
+    return x - 9, m + 4
+
+
+def battery_v(cv, x, y0, y1, c=INK):
+    """A DC source on the vertical line x from y0 to y1: the long plate is
+    the positive pole, at the top."""
+    m = (y0 + y1) // 2
+    cv.vline(x, y0, m - 2, c)
+    cv.vline(x, m + 1, y1, c)
+    cv.hline(x - 5, x + 5, m - 1, c)
+    cv.hline(x - 2, x + 2, m + 1, c)
+    cv.hline(x - 2, x + 2, m + 2, c)
+
+
+def ac_source(cv, cx, cy, r=6, c=INK, wave=RED):
+    """An AC generator: a circle with a sine wave in it."""
+    cv.circle(cx, cy, r, c, fill=BG)
+    pts = [(cx - r + 2 + i, cy - round(2.2 * math.sin((i / (2 * r - 4)) * 2 * math.pi))) for i in range(2 * r - 3)]
+    cv.polyline(pts, wave)
+
+
+def fault_v(cv, x, y0, y1, label=None, c=RED, side="r", f=0):
+    """An insulation fault: a resistor from the wire at row y0 down to the
+    wire at row y1, joined to both; its name beside it."""
+    resistor_v(cv, x, y0, y1, c, w=5)
+    cv.dot(x, y0, c)
+    cv.dot(x, y1, c)
+    if label:
+        m = (y0 + y1) // 2
+        cv.text(x + 5 if side == "r" else x - 4, m - font(f).height // 2 + 1, label, f, c,
+                "l" if side == "r" else "r")
+
+
+def strap(cv, x, y0, y1, c=INK):
+    """The far ends of two wires joined at column x."""
+    cv.vline(x, y0, y1, c)
+    cv.dot(x, y0, c)
+    cv.dot(x, y1, c)
+
+
+def ring_ends(cv, x, rows, c=INK):
+    """Wires that end open at column x: a small ring on each."""
+    for y in rows:
+        cv.circle(x + 2, y, 2, c, fill=BG)
+
+
+def earth_wire(cv, x0, x1, y, c=INK):
+    """The earth or sheath conductor E: a line with a dotted hatching
+    below it."""
+    cv.hline(x0, x1, y, c)
+    for x in range(x0 + 2, x1 - 1, 4):
+        cv.px(x, y + 1, c)
+
+
+def dim_inline(cv, x0, x1, y, label, c=DARK, f=0):
+    """A dimension from column x0 to x1 on row y, arrow heads at both ends
+    and the label written on the line's middle."""
+    cv.hline(x0, x1, y, c)
+    cv.head(x0, y, "l", c, 2)
+    cv.head(x1, y, "r", c, 2)
+    fnt = font(f)
+    w = fnt.width(label) + 2
+    cx = (x0 + x1) // 2
+    cv.fill(cx - w // 2, y - 1, w, 3, BG)
+    cv.text(cx + 1, y - fnt.height // 2, label, f, c, "c")
