@@ -15,6 +15,7 @@
 #include "menu/navigator.h"
 #include "params/params.h"
 #include "params/setups.h"
+#include "results/memory.h"
 #include "service/identity.h"
 #include "text/language.h"
 #include "text/texts.h"
@@ -31,6 +32,7 @@ void firmware_program_reset() {
     navigator_program_reset();
     identity_program_reset();
     battery_program_reset();
+    results_program_reset();
     s_started_once = false;
 }
 
@@ -75,6 +77,7 @@ void firmware_main() {
     setups_power_on_check();
     if (rebuilt) {
         clear_setups(0);
+        clear_results(0);
         default_language();
     }
     restore_scratch();
@@ -95,10 +98,12 @@ void firmware_main() {
     idle();
     battery_set_start_values();
     set_lamps(LAMP_MASK_BOTH, 0);
+    results_power_on_check();
 
     set_lamps(LAMP_MASK_BOTH, 1);
     delay(500);
     set_lamps(LAMP_MASK_BOTH, 0);
+    load_demo_results(0);
 
     clear_screen();
     set_status_mode(1);

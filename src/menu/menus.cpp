@@ -12,6 +12,7 @@
 #include "host/keyring.h"
 #include "params/editors.h"
 #include "params/params.h"
+#include "results/flows.h"
 #include "service/identity.h"
 #include "text/dialogs.h"
 #include "text/language.h"
@@ -490,7 +491,7 @@ constexpr MenuItem MAIN_ITEMS[] = {
     {145, 130, HELPMENUTXT, nullptr, open_menu<&HELP_MENU>, 0, 0},
     {145, -1, PCCONTROLTXT, nullptr, pc_control, PCCONTROLTXT, PCCONTROLHELP},
     {145, -1, USBSTICKTXT, nullptr, open_menu<&DATA_TRANSFER_MENU>, USBSTICKTXT, USBSTICKHLP2},
-    {145, -1, STOREDRESULTSTXT, nullptr, nullptr, STOREDRESULTSTXT, 0},
+    {145, -1, STOREDRESULTSTXT, nullptr, stored_results_menu, STOREDRESULTSTXT, 0},
     {145, -1, CABLELIBRARYTXT, nullptr, nullptr, CABLELIBRARYTXT, 12033},
     {145, -1, BATTERYMANTXT, nullptr, battery_manager, BATTERYMANTXT, 12018},
     {145, -1, SETTINGSTXT, nullptr, general_settings, SETTINGSTXT, GENSETTINGSHELP},
@@ -512,8 +513,7 @@ int single_end_mode(TextId label) {
 int start_measurement() {
     param_load(0);
     if (param_value(MEASMODETXT) != AUTOMATICTESTTXT) param_set_value(SETUPFLAGTXT, 0);
-    // The measuring screens are not part of this build yet.
-    unavailable_item();
+    run_measurement_screen(1);
     return 0;
 }
 
