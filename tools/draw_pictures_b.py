@@ -1087,6 +1087,688 @@ def lead_calibration(cv, pid):
     monochrome(cv)
 
 
+# --- pair condition ----------------------------------------------------------------
+
+PAIR_B, PAIR_A, PAIR_E = 4, 19, 64   # rows of the pair picture 277
+FAULT_AB_X = 85                      # column of the fault a-b (picture 287)
+
+
+@drawing(277)
+def pair_condition(cv, pid):
+    """The pair of the PAIR CONDITION page (mode 121) at (76, 40), between
+    the bridge's box at its left and the far-end unit's box at its right.
+    Both wires have a fault to earth with a source voltage: wire a at
+    column 79 (Va-E and FaE written left of it), wire b at column 103
+    (Vb-E and FbE right of it). The names B, A and E are written at
+    (8, -11), (8, 23) and (8, 65); the fault a-b (287) at (77, 2)."""
+    w = cv.width
+    cv.hline(0, w - 1, PAIR_B)
+    cv.hline(0, w - 1, PAIR_A)
+    earth_wire(cv, 0, w - 1, PAIR_E)
+    for x, top, crossing in ((79, PAIR_A, None), (103, PAIR_B, PAIR_A)):
+        if crossing is not None:
+            cv.vline(x, top, 26, RED)
+            cv.px(x, crossing - 1, BG)
+            cv.px(x, crossing + 1, BG)
+            cv.px(x, crossing, INK)
+        cv.dot(x, top, RED)
+        cv.vline(x, top, 26, RED)
+        battery_v(cv, x, 26, 37, RED)
+        fault_v(cv, x, 37, PAIR_E)
+        cv.px(x - 1, 37, BG)
+        cv.px(x + 1, 37, BG)
+
+
+@drawing(287)
+def fault_ab(cv, pid):
+    """The fault between a and b on the pair condition page, drawn over
+    picture 277 at (77, 2) when the survey finds it."""
+    cv.hline(0, 15, PAIR_B - 2)
+    cv.hline(0, 15, PAIR_A - 2)
+    cv.dot(79 - 77, PAIR_A - 2, RED)
+    fault_v(cv, FAULT_AB_X - 77, PAIR_B - 2, PAIR_A - 2)
+
+
+# --- cable library ----------------------------------------------------------------
+
+def line_ends(cv, row):
+    """The ends of a line diagram: a socket at the near end, a ring at the
+    far end."""
+    cv.fill(0, row - 2, 3, 5, INK)
+    cv.circle(cv.width - 3, row, 2)
+
+
+@drawing(290)
+def multi_section(cv, pid):
+    """One wire of a multi-section line, drawn twice by the section editor,
+    at (72, 33) and (72, 48): sections S1, S2, S3 ... SN of different
+    cables (drawn alternately thin and thick) joined by splices; under the
+    second copy the spans of the sections, named S1 (5), S2 (33), S3 (63)
+    and SN (143) by the screen."""
+    row = 8
+    joints = (28, 58, 88, 138)
+    line_ends(cv, row)
+    spans = ((3, 28, 1), (28, 58, 2), (58, 88, 1), (138, cv.width - 6, 2))
+    for x0, x1, width in spans:
+        for k in range(width):
+            cv.hline(x0, x1, row + k)
+    cv.hline(88, 104, row)
+    cv.hline(122, 138, row)
+    for x in range(107, 121, 3):
+        cv.px(x, row)
+    for x in joints:
+        cv.box(x - 2, row - 3, 5, 7, INK, fill=BG)
+    for x0, x1, _ in spans:
+        cv.vline(x0, 16, 20)
+        cv.vline(x1, 16, 20)
+        cv.hline(x0, x1, 18)
+    monochrome(cv)
+
+
+@drawing(289)
+def loaded_line(cv, pid):
+    """One wire of a loaded line, drawn twice by the loaded-cable screen, at
+    (72, 50) and (72, 85): loading coils at columns 30, 78 and 146 (named RC
+    between the copies), the sections S1, S2, S3 ... SN between them; the
+    last two rows stay empty for the names under the second copy."""
+    row = 12
+    line_ends(cv, row)
+    coils = (30, 78, 146)
+    x = 3
+    for cx in coils:
+        cv.hline(x, cx - 6, row)
+        coil(cv, cx - 6, row, 3)
+        x = cx + 6
+    cv.hline(x, cv.width - 6, row)
+    cv.hline(92, 104, row, BG)
+    cv.hline(122, 134, row, BG)
+    for xx in range(92, 134, 3):
+        cv.px(xx, row)
+    for cx in coils:
+        cv.vline(cx - 7, row + 3, row + 5)
+        cv.vline(cx + 6, row + 3, row + 5)
+    monochrome(cv)
+
+
+# --- the loop closing unit at the far end -------------------------------------------
+
+def unit_over(cv, rows, joined, e_row=None, e_joined=False, stub=12, sheath_rows=None):
+    """The loop closing unit drawn over the far end of a picture: the
+    wires on rows come in from the left edge, the unit is a white box that
+    holds them open, joined, or switching between the two."""
+    yb, ya = rows
+    top = (sheath_rows[0] if sheath_rows else yb) - 10
+    last = e_row if e_row is not None else (sheath_rows[1] if sheath_rows else ya)
+    bottom = last + 10
+    x = stub + 2
+    w = cv.width - x - 2
+    for y in rows:
+        cv.hline(0, x + 6, y)
+        cv.dot(x + 6, y)
+    if e_row is not None:
+        if e_joined:
+            cv.hline(0, x + 6, e_row)
+            cv.dot(x + 6, e_row)
+        else:
+            earth_wire(cv, 0, stub - 4, e_row)
+    if sheath_rows:
+        for y in sheath_rows:
+            cv.hline(0, stub - 4, y)
+    cv.rbox(x, top, w, bottom - top + 1, INK, fill=WHITE)
+    for y in rows + ((e_row,) if e_joined else ()):
+        cv.hline(x, x + 6, y)
+        cv.dot(x + 6, y)
+    sx = x + 6
+    if joined == "switch":
+        cv.line(sx, ya, sx + 8, yb + 5, RED)
+    elif joined:
+        cv.vline(sx, yb, e_row if e_joined else ya, RED)
+    else:
+        for y in rows:
+            cv.px(sx + 1, y, BG)
+    # The unit's window and lamp.
+    cv.box(x + 10, top + 4, w - 20, 6, INK, fill=LIGHT_BLUE)
+    cv.circle(x + w - 5, top + 7, 1, GREEN, fill=GREEN)
+
+
+@drawing(254)
+def unit_loop(cv, pid):
+    """The loop closing unit joining a and b, over the far end of a loop
+    picture: on 225 at (198, 0) (wires at rows 20 and 42), on 255 / 256 at
+    (142, -8), on 216 / 275 at (192, -2)."""
+    unit_over(cv, (ROW_B, ROW_A), True, e_row=ROW_E)
+
+
+@drawing(286)
+def unit_loop_earth(cv, pid):
+    """The loop closing unit joining a, b and the sheath, over the far end
+    of 201 or 203 at (190, 0) (rows 18, 40 and 62)."""
+    unit_over(cv, (18, 40), True, e_row=62, e_joined=True)
+
+
+@drawing(268)
+def unit_open(cv, pid):
+    """The loop closing unit holding the far end open, for the capacitance
+    and insulation pictures: on 273 at (246, 12) (wires at rows 32 and 54,
+    the sheath at 18 and 68)."""
+    unit_over(cv, (32, 54), False, sheath_rows=(18, 68))
+
+
+@drawing(246)
+def unit_switching(cv, pid):
+    """The loop closing unit with the far end joined (SHORT (K)), drawn over
+    the open unit (OPEN (L)) of the repeated Küpfmüller pictures: on 215 at
+    (173, 0), on 272 at (160, 0)."""
+    unit_over(cv, (20, 42), True, e_row=64, stub=26)
+
+
+@drawing(274)
+def unit_indicator(cv, pid):
+    """The remote-unit indicator: the loop closing unit with its clips a, b
+    and E; the screen writes the unit's name under it."""
+    x, y, w, h = 4, 4, 36, 34
+    cv.rbox(x, y, w, h, INK, fill=WHITE)
+    cv.box(x + 5, y + 5, w - 10, 9, INK, fill=LIGHT_BLUE)
+    cv.circle(x + w - 7, y + h - 7, 2, GREEN, fill=GREEN)
+    for i, n in enumerate("baE"):
+        cx = x + 6 + i * 12
+        cv.vline(cx, y + h, y + h + 10, INK if n != "E" else GREY)
+        cv.box(cx - 2, y + h + 11, 5, 6, INK, fill=RED if n != "E" else GREY)
+        cv.text(cx + 1, y + h + 17, n, 0, INK, "c")
+
+
+# --- multimeter pictures ---------------------------------------------------------------
+
+def dmm(cv, unit, far):
+    """A multimeter screen's picture: the instrument with its meter, the
+    pair to the far end, which is open or joined."""
+    w, h = cv.width, cv.height
+    yb, ya = h // 2 - 11, h // 2 + 11
+    x1 = 26
+    case(cv, 0, yb - 20, x1, ya + 20, screen=False)
+    cv.vline(12, yb, ya)
+    cv.hline(12, x1, yb)
+    cv.hline(12, x1, ya)
+    gauge(cv, 12, (yb + ya) // 2, 8, unit, BLUE, 0 if len(unit) > 1 else 1)
+    for y, n in ((yb, "B"), (ya, "A")):
+        cv.circle(x1 + 4, y, 2, INK, fill=BG)
+        cv.text(x1 + 8, y - 10, n.lower(), 0)
+    end = w - 6
+    cv.hline(x1 + 7, end, yb)
+    cv.hline(x1 + 7, end, ya)
+    if far == "joined":
+        strap(cv, end, yb, ya)
+    else:
+        ring_ends(cv, end - 1, (yb, ya))
+
+
+@drawing(266)
+def dmm_voltage(cv, pid):
+    """AC-DC voltage between a and b: a voltmeter, the far end open."""
+    dmm(cv, "V", "open")
+
+
+@drawing(253)
+def dmm_current(cv, pid):
+    """AC-DC current in the a-b loop: an ammeter, the loop closed at the
+    far end."""
+    dmm(cv, "A", "joined")
+
+
+@drawing(206)
+def dmm_loop(cv, pid):
+    """Loop resistance: an ohmmeter, the far end joined."""
+    dmm(cv, "\x82", "joined")
+
+
+@drawing(217)
+def dmm_insulation(cv, pid):
+    """Insulation resistance a-b: a megohmmeter, the far end open."""
+    dmm(cv, "M\x82", "open")
+
+
+@drawing(267)
+def dmm_capacitance(cv, pid):
+    """Capacitance a-b: a capacitance meter, the far end open."""
+    dmm(cv, "C", "open")
+
+
+# --- symbols --------------------------------------------------------------------------
+
+def direction(cv, to_right):
+    """A bold arrow along the line with a bar at its tail."""
+    y = cv.height // 2
+    x0, x1 = (2, cv.width - 2) if to_right else (cv.width - 3, 1)
+    for dy in (0, 1):
+        cv.line(x0, y - 1 + dy, x1, y - 1 + dy, DARK)
+    cv.vline(x0, y - 5, y + 4, DARK)
+    cv.head(x1, y - 1, "r" if to_right else "l", DARK, 4)
+    cv.head(x1, y, "r" if to_right else "l", DARK, 4)
+
+
+@drawing(207)
+def arrow_to_fault(cv, pid):
+    """Arrow from the near end towards the fault (DTF)."""
+    direction(cv, True)
+
+
+@drawing(208)
+def arrow_from_far_end(cv, pid):
+    """Arrow from the far end back towards the fault (DFS)."""
+    direction(cv, False)
+
+
+def end_state(cv, state):
+    """The far end of a pair (wires b and a at rows 5 and 27 from the left):
+    open, joined, or one wire broken."""
+    for y in (5, 27):
+        cv.hline(0, 10, y)
+    if state == "open":
+        ring_ends(cv, 10, (5, 27))
+    elif state == "joined":
+        strap(cv, 10, 5, 27)
+    else:
+        y = 5 if state == "b" else 27
+        cv.hline(0, 15, 5 if state == "a" else 27, BG)
+        cv.hline(0, 15, y)
+        cv.hline(6, 9, y, BG)
+        cv.line(4, y + 3, 6, y - 3)
+        cv.line(9, y + 3, 11, y - 3)
+        cv.hline(0, 15, 27 if state == "b" else 5)
+    monochrome(cv)
+
+
+@drawing(209)
+def end_open(cv, pid):
+    """Far end open (wires at rows 5 and 27)."""
+    end_state(cv, "open")
+
+
+@drawing(210)
+def end_joined(cv, pid):
+    """Far end joined by a strap (wires at rows 5 and 27)."""
+    end_state(cv, "joined")
+
+
+@drawing(211)
+def wire_b_broken(cv, pid):
+    """Wire b broken (the upper wire, row 5)."""
+    end_state(cv, "b")
+
+
+@drawing(212)
+def wire_a_broken(cv, pid):
+    """Wire a broken (the lower wire, row 27)."""
+    end_state(cv, "a")
+
+
+@drawing(219)
+def dc_source(cv, pid):
+    """The DC test voltage: a battery, positive pole up."""
+    battery_v(cv, 8, 2, 21)
+    cv.text(14, 2, "+", 0, RED, "r")
+
+
+@drawing(220)
+def ac_generator(cv, pid):
+    """The AC test signal: a generator."""
+    cv.vline(8, 0, 23)
+    ac_source(cv, 8, 12, 7)
+
+
+@drawing(221)
+def null_indicator(cv, pid):
+    """The null indicator of the passive bridge: a meter with its needle
+    at zero."""
+    cv.vline(8, 0, 23)
+    cv.circle(8, 12, 7, INK, fill=BG)
+    cv.line(8, 16, 8, 7, RED)
+    cv.hline(5, 11, 17)
+
+
+@drawing(239)
+def thermometer(cv, pid):
+    """The cable temperature (TEMP.)."""
+    cv.box(6, 1, 5, 16, INK, fill=WHITE)
+    cv.circle(8, 19, 3, INK, fill=RED)
+    cv.fill(8, 8, 1, 11, RED)
+    for y in (4, 7, 10, 13):
+        cv.hline(11, 12, y)
+
+
+def polarity(cv, minus_left):
+    """The polarity of the insulation test voltage: a battery lying on its
+    side with its signs."""
+    y = 5
+    cv.hline(7, 10, y)
+    cv.hline(14, 17, y)
+    cv.vline(11, y - 4, y + 4)
+    cv.vline(13, y - 2, y + 2)
+    cv.vline(12, y - 2, y + 2)
+    left, right = ("-", "+") if minus_left else ("+", "-")
+    cv.text(0, 0, left, 0, GREEN if left == "-" else RED)
+    cv.text(cv.width - 1, 0, right, 0, GREEN if right == "-" else RED, "r")
+
+
+@drawing(240)
+def polarity_normal(cv, pid):
+    """Insulation test voltage, normal polarity (- then +)."""
+    polarity(cv, True)
+
+
+@drawing(241)
+def polarity_reversed(cv, pid):
+    """Insulation test voltage, reversed polarity (POLAR)."""
+    polarity(cv, False)
+
+
+def far_icon(cv, joined):
+    for y in (4, 12):
+        cv.hline(0, 11, y)
+    if joined:
+        strap(cv, 11, 4, 12)
+    else:
+        ring_ends(cv, 11, (4, 12))
+    cv.text(cv.width - 1, 5, "K" if joined else "L", 0, RED, "r")
+
+
+@drawing(242)
+def far_open_l(cv, pid):
+    """The far end open, L (the open half of the repeated Küpfmüller)."""
+    far_icon(cv, False)
+
+
+@drawing(243)
+def far_joined_k(cv, pid):
+    """The far end joined, K (the joined half)."""
+    far_icon(cv, True)
+
+
+@drawing(244)
+def ratio_scale(cv, pid):
+    """A scale of Lx/L from 0 (near end) to 1 (far end), ten divisions."""
+    cv.hline(0, 127, 7)
+    for i in range(11):
+        x = round(i * 12.7)
+        cv.vline(x, 0 if i in (0, 5, 10) else 4, 7)
+
+
+def broken_pair(cv, wire):
+    """A piece of the pair, one wire broken in the middle."""
+    rows = {"b": 3, "a": 10}
+    for w, y in rows.items():
+        cv.hline(0, cv.width - 1, y, RED if w == wire else INK)
+    y = rows[wire]
+    m = cv.width // 2
+    cv.hline(m - 3, m + 3, y, BG)
+    cv.line(m - 5, y + 3, m - 3, y - 3, RED)
+    cv.line(m + 3, y + 3, m + 5, y - 3, RED)
+
+
+@drawing(248)
+def broken_a(cv, pid):
+    """Wire a broken (FAULTY WIRE A of the interruption and balance results)."""
+    broken_pair(cv, "a")
+
+
+@drawing(249)
+def broken_b(cv, pid):
+    """Wire b broken (FAULTY WIRE B)."""
+    broken_pair(cv, "b")
+
+
+@drawing(252)
+def discharging(cv, pid):
+    """DISCHARGING: the charged pair (a capacitor) emptied to earth."""
+    cv.hline(6, 20, 8)
+    cv.hline(6, 20, 32)
+    capacitor_v(cv, 20, 8, 32, BLUE, w=11)
+    cv.vline(6, 8, 32)
+    cv.text(2, 14, "+", 0, RED)
+    cv.hline(20, 34, 8)
+    cv.polyline([(34, 8), (30, 17), (38, 19), (33, 30)], RED)
+    cv.head(33, 31, "d", RED, 2)
+    from picture_art_a import ground
+    ground(cv, 33, 34, RED, w=11, stem=1)
+
+
+@drawing(269)
+def shock_warning(cv, pid):
+    """CAUTION: a dangerous voltage on the line."""
+    cv.polygon = None
+    top, left, right, base = (23, 2), (2, 40), (44, 40), 40
+    for y in range(top[1], base + 1):
+        half = (y - top[1]) * 21 // (base - top[1])
+        cv.hline(23 - half, 23 + half, y, RED)
+        if y > top[1] + 3 and y < base - 2:
+            inner = max(0, half - 4)
+            cv.hline(23 - inner, 23 + inner, y, 6)
+    cv.polyline([(26, 13), (19, 26), (26, 26), (20, 36)], INK)
+    cv.polyline([(27, 13), (20, 26), (27, 26), (21, 36)], INK)
+    cv.head(20, 37, "d", INK, 2)
+
+
+@drawing(288)
+def disturbing_voltage(cv, pid):
+    """DISTURBING VOLTAGE / OVERDRIVEN: a meter whose needle is beyond its
+    scale, a disturbing voltage beside it."""
+    cx, cy, r = 23, 30, 18
+    for a in range(0, 181, 3):
+        import math
+        x = cx + round(r * math.cos(math.radians(180 - a)))
+        y = cy - round(r * math.sin(math.radians(180 - a)))
+        cv.px(x, y, INK)
+    cv.hline(cx - r, cx + r, cy)
+    for a in (30, 60, 90, 120, 150):
+        import math
+        c, s_ = math.cos(math.radians(a)), math.sin(math.radians(a))
+        cv.line(cx + round((r - 3) * c), cy - round((r - 3) * s_), cx + round(r * c), cy - round(r * s_))
+    cv.line(cx, cy, cx + r + 3, cy - 6, RED)
+    cv.dot(cx, cy)
+    from picture_art_a import sine
+    sine(cv, 4, 42, 39, 3, 12, BLUE)
+
+
+@drawing(262)
+def long_line(cv, pid):
+    """The mark of a long line: the pair cut by two slashes."""
+    for y in (2, 5):
+        cv.hline(0, 5, y)
+        cv.hline(10, 15, y)
+    cv.line(5, 7, 7, 0)
+    cv.line(8, 7, 10, 0)
+
+
+def far_end_prompt(cv, joined):
+    """The far end that a prompt asks for: the instrument at the left, the
+    pair, and its far end open or joined, an arrow pointing at it."""
+    y = cv.height // 2 - 2
+    case(cv, 0, 1, 22, cv.height - 2, screen=False)
+    cv.box(4, 5, 12, 7, INK)
+    ya, yb = y - 3, y + 3
+    end = cv.width - 30
+    for yy in (ya, yb):
+        cv.hline(23, end, yy)
+    cv.hline(60, 66, ya, BG)
+    cv.hline(60, 66, yb, BG)
+    for dx in (0, 3):
+        cv.line(60 + dx, yb + 3, 63 + dx, ya - 3)
+    if joined:
+        cv.fill(end, ya - 1, 3, yb - ya + 3, INK)
+    else:
+        cv.line(end, ya, end + 4, ya - 4)
+        cv.line(end, yb, end + 4, yb + 4)
+        cv.circle(end + 6, ya - 5, 1)
+        cv.circle(end + 6, yb + 5, 1)
+    ax = cv.width - 2
+    cv.hline(ax - 12, ax, y)
+    cv.head(end + 10, y, "l", INK, 3)
+    monochrome(cv)
+
+
+@drawing(202)
+def prompt_open(cv, pid):
+    """OPEN THE FAR ENDINGS OF WIRES: the pair open at its far end."""
+    far_end_prompt(cv, False)
+
+
+@drawing(204)
+def prompt_join(cv, pid):
+    """JOIN THE FAR ENDINGS OF WIRES: the pair joined at its far end."""
+    far_end_prompt(cv, True)
+
+
+@drawing(226)
+def repeated_cycles(cv, pid):
+    """The eight cycles of the repeated Küpfmüller method: each an open
+    (L) and a joined (K) measurement; the estimates n:n pair each open
+    measurement with the joined one after it, n:n+1 with the one before."""
+    cell, x0, y0 = 13, 6, 11
+    for i in range(16):
+        x = x0 + i * cell
+        joined = i % 2 == 1
+        cv.box(x, y0, cell - 1, 12, INK, fill=LIGHT_BLUE if joined else WHITE)
+        cv.text(x + cell // 2, y0 + 2, "K" if joined else "L", 0, INK, "c")
+        if not joined:
+            cv.text(x + cell, 1, str(i // 2 + 1), 0, DARK, "c")
+    right = x0 + 16 * cell
+    for i in range(8):
+        a = x0 + 2 * i * cell + cell // 2
+        b = a + cell
+        cv.hline(a, b, 29, BLUE)
+        cv.vline(a, 25, 29, BLUE)
+        cv.vline(b, 25, 29, BLUE)
+        if i < 7:
+            c = b + cell
+            cv.hline(b, c, 38, RED)
+            cv.vline(b, 34, 38, RED)
+            cv.vline(c, 34, 38, RED)
+    cv.text(right + 6, 25, "n:n", 0, BLUE)
+    cv.text(right + 6, 34, "n:n+1", 0, RED)
+
+
+@drawing(259)
+def test_leads(cv, pid):
+    """Connecting the bridge: the test leads A, B and E clipped to the
+    wires a and b and to the sheath of the cable's end."""
+    x1 = 70
+    rows = (30, 50, 70)
+    case(cv, 0, 8, x1, 86, screen=False)
+    case_screen(cv, 8, 16)
+    for y, n in zip(rows, "BAE"):
+        socket(cv, x1, y, n)
+    # The cable comes in from the right; its end is stripped.
+    cx = 214
+    for y in (34, 66):
+        cv.hline(cx, cv.width - 1, y)
+    cv.vline(cx, 34, 66)
+    for x in range(cx + 10, cv.width, 16):
+        cv.line(x, 66, x + 6, 34)
+    cv.vline(cx - 6, 40, 60)
+    cv.hline(cx - 6, cx, 40)
+    cv.hline(cx - 6, cx, 60)
+    ends = {"B": (150, 24), "A": (150, 48), "E": (cx - 8, 76)}
+    cv.polyline([(cx - 1, 44), (170, 36), (152, 24)])
+    cv.polyline([(cx - 1, 52), (170, 50), (152, 48)])
+    cv.line(cx - 3, 60, cx - 6, 73)
+    for (y, n) in zip(rows, "BAE"):
+        tx, ty = ends[n]
+        cv.polyline([(x1 + 7, y), (x1 + 30, y), (tx - 20, ty), (tx - 6, ty)])
+        cv.box(tx - 6, ty - 3, 8, 7, INK)
+        cv.fill(tx - 5, ty - 2, 6, 5, INK)
+    cv.text(174, 26, "b", 0)
+    cv.text(174, 40, "a", 0)
+    cv.text(cx - 20, 76, "E", 0)
+    monochrome(cv)
+
+
+def network(cv, kind, part, short=False):
+    """The three terminals b, a and E of a pair with the parts between
+    them (the forms of the capacitance and insulation tests): kind 'delta'
+    (a-b, a-E and b-E), 'ab' (a and b together against E); short joins b
+    to E in place of its part."""
+    xl, xr, yb, ya, ye = 14, 62, 5, 23, 14
+    colour = BLUE if part == "C" else RED
+
+    def symbol(x, y, vertical):
+        if vertical:
+            cv.vline(x, y - 4, y + 4, BG)
+            if part == "C":
+                cv.hline(x - 3, x + 3, y - 1, colour)
+                cv.hline(x - 3, x + 3, y + 1, colour)
+            else:
+                cv.box(x - 2, y - 3, 5, 7, colour, fill=BG)
+        else:
+            cv.hline(x - 4, x + 4, y, BG)
+            if part == "C":
+                cv.vline(x - 1, y - 3, y + 3, colour)
+                cv.vline(x + 1, y - 3, y + 3, colour)
+            else:
+                cv.box(x - 3, y - 2, 7, 5, colour, fill=BG)
+
+    cv.text(xl - 4, yb - 4, "b", 0, INK, "r")
+    cv.text(xl - 4, ya - 4, "a", 0, INK, "r")
+    cv.text(xr + 4, ye - 4, "E", 0, INK)
+    cv.vline(xl, yb, ya)
+    if kind == "ab":
+        cv.hline(xl, xr, ye)
+        cv.dot(xl, ye)
+        symbol((xl + xr) // 2, ye, False)
+    else:
+        symbol(xl, ye, True)
+        for y in (yb, ya):
+            cv.hline(xl, xr, y)
+        cv.vline(xr, yb, ya)
+        symbol((xl + xr) // 2, ya, False)
+        if short:
+            cv.hline(xl + 1, xr - 1, yb, RED)
+        else:
+            symbol((xl + xr) // 2, yb, False)
+        cv.dot(xl, yb)
+        cv.dot(xl, ya)
+    cv.dot(xr, ye)
+    cv.hline(xr, xr + 2, ye)
+
+
+def form_picture(cv, kind, part, text, short=False):
+    network(cv, kind, part, short)
+    for i, line in enumerate(text):
+        cv.text(cv.width - 2, 1 + i * 9, line, 0, INK, "r")
+    if cv.depth == 1:
+        monochrome(cv)
+
+
+@drawing(281)
+def form_insulation(cv, pid):
+    """Insulation: the three resistances a-b, a-E and b-E."""
+    form_picture(cv, "delta", "R", ("R a-b", "R aE", "R bE"))
+
+
+@drawing(282)
+def form_insulation_2pole(cv, pid):
+    """Insulation, 2 pole: a and b together against E."""
+    form_picture(cv, "ab", "R", ("R ab-E",))
+
+
+@drawing(283)
+def form_short(cv, pid):
+    """Capacitance with short circuit: each wire measured with the other
+    one joined to E (here b to E)."""
+    form_picture(cv, "delta", "C", ("Cm", "CaE", "CbE"), short=True)
+
+
+@drawing(284)
+def form_2pole(cv, pid):
+    """2 pole capacitances: measured between two terminals at a time."""
+    form_picture(cv, "delta", "C", ("Cm", "Ca-E", "Cb-E"))
+
+
+@drawing(285)
+def form_physical(cv, pid):
+    """Physical capacitances: the three capacitances of the network."""
+    form_picture(cv, "delta", "C", ("C ab", "C aE", "C bE"))
+
+
 # ============================================================================
 
 
