@@ -214,8 +214,12 @@ TEST(Headless, DelayReturnsAfterItsPeriod) {
     EXPECT_EQ(h.now(), 1000u);
 }
 
+int64_t g_faults;
+
 TEST(WordMemory, ReadsSignExtendedAndGuardsItsBounds) {
     hw_reset();
+    g_faults = 0;
+    set_word_fault_handler([](int64_t) { ++g_faults; });
     uint16_t w = 0xFFFF;
     write_words(100, &w, 1);
     EXPECT_EQ(read_word(100), -1);
@@ -232,6 +236,8 @@ TEST(WordMemory, ReadsSignExtendedAndGuardsItsBounds) {
     move_words(10, 100, 0);
     move_words(50, 99, 2);
     EXPECT_EQ(read_word(51), -1);
+    EXPECT_EQ(g_faults, 2 + 1 + 1 + 2 + 3);  // each access outside, as it happened
+    set_word_fault_handler(nullptr);
 }
 
 TEST(WordMemory, SurvivesPowerCycles) {

@@ -21,7 +21,9 @@ HeadlessHost::~HeadlessHost() { stop(); }
 
 void HeadlessHost::start() {
     assert(!started_);
-    assert(s_active == nullptr && "one headless host at a time");
+    // The firmware's state is process-wide: one run at a time. A new start
+    // ends the run of the host that was active.
+    if (s_active && s_active != this) s_active->stop();
     s_active = this;
     started_ = true;
     program_reset();

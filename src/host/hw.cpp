@@ -46,13 +46,23 @@ void start_clock() {
     set_clock();
 }
 
+static WordFaultHandler s_fault_handler;
+
+void set_word_fault_handler(WordFaultHandler handler) { s_fault_handler = handler; }
+
 // The memory guards every index: a caller's bad index must never reach
 // outside the array. Debug builds stop on it to find the caller.
 static bool word_ok(int64_t i) {
     bool ok = i >= 0 && i < WORD_MEMORY_WORDS;
+    if (!ok) {
+        if (s_fault_handler) {
+            s_fault_handler(i);
+        } else {
 #ifdef VORNAX_DEBUG
-    assert(ok && "word memory index out of range");
+            assert(!"word memory index out of range");
 #endif
+        }
+    }
     return ok;
 }
 

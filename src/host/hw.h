@@ -19,7 +19,11 @@ void set_seconds(uint32_t value);
 void seconds_tick();  // timer 1
 void start_clock();   // from the computer's local date and time
 
-// Word memory. Indices outside 0..524287 read as 0 and are never written.
+// Word memory. Indices outside 0..524287 read as 0 and are never written;
+// each such access is reported to the fault handler (debug builds stop there
+// unless a handler is installed).
+using WordFaultHandler = void (*)(int64_t index);
+void set_word_fault_handler(WordFaultHandler handler);
 int32_t read_word(int32_t index);
 void read_words(uint16_t* dst, int32_t index, int32_t count);
 void write_words(int32_t index, const uint16_t* src, int32_t count);
