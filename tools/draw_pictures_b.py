@@ -16,7 +16,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from picture_png import PictureError, read_table, write_png  # noqa: E402
 from picture_art_a import Canvas  # noqa: E402
 from picture_art_b import (  # noqa: E402
-    BG, BLUE, DARK, GREEN, GREY, INK, LIGHT_BLUE, RED, WHITE, Trace, ac_source, battery_v, break_mark,
+    BG, BLUE, DARK, GREEN, GREY, INK, LIGHT_BLUE, RED, WHITE, Trace, ac_source, battery_h, battery_v,
+    break_mark,
     capacitor_h, capacitor_v, case, coil, dim_inline, dimension, earth_wire, fault_v, gauge, guide,
     labels, monochrome, open_ends, plot, pot_v, resistor_h, resistor_v, ring_ends, scope, short_mark, socket,
     splice, strap, tdr_unit, wires)
@@ -556,19 +557,25 @@ def fault_path(cv, x, top, bottom, label, source=False, side="r", crossing=None)
         cv.dot(x, bottom, RED)
 
 
-def murray_circuit(cv, x_pot, x_e, x1, rows, e_row, turn):
+def murray_circuit(cv, x_pot, x_e, x1, rows, e_row, turn, source_x=None):
     """The passive bridge of the fault-location pictures: the potentiometer
     M across B and A, its slider through the null indicator to row turn,
-    then across to the column x_e and down through the source to the
-    socket E."""
+    then across to the column x_e and down to the socket E; the source
+    sits on the way down, or across at column source_x when given."""
     yb, ya = rows
     cv.hline(x_pot, x1, yb)
     cv.hline(x_pot, x1, ya)
     sx, sy = pot_v(cv, x_pot, yb, ya, "M")
     cv.vline(sx, sy, turn - 5)
     gauge(cv, sx, turn, 5, "0", INK)
-    cv.hline(sx + 5, x_e, turn)
-    battery_v(cv, x_e, turn, e_row)
+    if source_x is None:
+        cv.hline(sx + 5, x_e, turn)
+        battery_v(cv, x_e, turn, e_row)
+    else:
+        cv.hline(sx + 5, source_x - 6, turn)
+        battery_h(cv, source_x - 6, source_x + 6, turn)
+        cv.hline(source_x + 6, x_e, turn)
+        cv.vline(x_e, turn, e_row)
     cv.hline(x_e, x1, e_row)
 
 
@@ -587,7 +594,7 @@ def sockets(cv, x1, rows):
 def murray(cv, faulty):
     """The Murray bridge: wires b and a joined at the far end, the fault on
     the faulty wire ('a' or 'b'); the reading M is written at (48, 58)."""
-    x1, end = 100, 185
+    x1, end = 100, 172
     yb, ya, ye = 12, 34, 56
     case(cv, 1, 2, x1, 76)
     murray_circuit(cv, 68, 82, x1, (yb, ya), ye, 42)
@@ -595,7 +602,7 @@ def murray(cv, faulty):
     far_line(cv, x1 + 7, end, (yb, ya), ye)
     line_names(cv, x1 + 9, (yb, ya, ye))
     strap(cv, end, yb, ya)
-    fx = 140
+    fx = 132
     if faulty == "a":
         fault_path(cv, fx, ya, ye, "FaE")
     else:
@@ -627,10 +634,10 @@ def three_point_scene(cv, ox, source, variant):
     case(cv, 1 + ox, 4, x1, 95)
     murray_circuit(cv, 80 + ox, 100 + ox, x1, (yb, ya), ye, 50)
     sockets(cv, x1, (yb, ya, ye))
-    far_line(cv, x1 + 7, end, (yb, ya), ye)
+    far_line(cv, x1 + 7, end, (yb, ya), ye, 172 + ox)
     line_names(cv, x1 + 9, (yb, ya, ye))
     strap(cv, end, yb, ya)
-    fx = 176 + ox
+    fx = 160 + ox
     fault_path(cv, fx, ya, ye, "FaE", source=source)
     if variant == 4:
         cv.arrow(fx + 14, 78, fx + 14, 66, RED, size=2)
@@ -675,20 +682,20 @@ def kupfmuller(cv, pid):
     case with its sockets. Faults on both wires; the far end opened and
     joined in turn (dashed). The passive readings M and ML are written
     over (41..92, 46..69)."""
-    x1, end = 104, 178
+    x1, end = 104, 172
     yb, ya, ye = 8, 30, 52
     case(cv, 1, 0, x1, 73)
-    murray_circuit(cv, 62, 86, x1, (yb, ya), ye, 36)
+    murray_circuit(cv, 62, 92, x1, (yb, ya), ye, 36, source_x=85)
     sockets(cv, x1, (yb, ya, ye))
     far_line(cv, x1 + 7, end, (yb, ya), ye)
     line_names(cv, x1 + 9, (yb, ya, ye))
     cv.vline(end, yb, ya, INK, dash=(2, 2))
     cv.dot(end, yb)
     cv.dot(end, ya)
-    fault_path(cv, 138, ya, ye, None)
-    fault_path(cv, 150, yb, ye, None, crossing=ya)
-    cv.text(155, 37, "F", 0, RED)
-    dim_inline(cv, x1 + 8, 144, 62, "Lx")
+    fault_path(cv, 134, ya, ye, None)
+    fault_path(cv, 146, yb, ye, None, crossing=ya)
+    cv.text(151, 37, "F", 0, RED)
+    dim_inline(cv, x1 + 8, 140, 62, "Lx")
     dim_inline(cv, x1 + 8, end, 70, "L")
 
 
@@ -717,7 +724,7 @@ def method_picture(cv, source):
     """The repeated Küpfmüller method: the currents Ia and Ib of the two
     wires from one source, faults on both wires, the loop closing unit at
     the far end opening and joining the pair."""
-    x1 = 100
+    x1 = cv.width - 137
     yb, ya, ye = 20, 42, 64
     case(cv, 1, 4, x1, 84)
     if source == "dc":
@@ -730,17 +737,18 @@ def method_picture(cv, source):
     cv.hline(32, x1, ye)
     for y, name in ((yb, "Ib"), (ya, "Ia")):
         cv.hline(32, x1, y)
-        gauge(cv, 66, y, 6, "A")
-        cv.text(74, y + 2, name, 0, BLUE)
+        gauge(cv, 62, y, 6, "A")
+        cv.text(70, y + 2, name, 0, BLUE)
     sockets(cv, x1, (yb, ya, ye))
     unit_x = cv.width - 30
     far_line(cv, x1 + 7, unit_x - 3, (yb, ya), ye, unit_x - 3)
     line_names(cv, x1 + 9, (yb, ya, ye))
-    fx = x1 + (unit_x - x1) * 11 // 20
-    fault_path(cv, fx, ya, ye, "FaE", side="l")
-    fault_path(cv, fx + 10, yb, ye, "FbE", crossing=ya)
+    # The faults stay left of the unit picture 246 drawn over the far end.
+    fx = unit_x - 67
+    fault_path(cv, fx, yb, ye, "FbE", side="l", crossing=ya)
+    fault_path(cv, fx + 12, ya, ye, "FaE")
     closing_unit(cv, unit_x, (yb, ya))
-    dim_inline(cv, x1 + 8, fx - 1, 74, "Lx")
+    dim_inline(cv, x1 + 8, fx + 5, 74, "Lx")
 
 
 @drawing(215)
@@ -843,7 +851,7 @@ def meter_leads(cv, x, x1, rows, text, gauge_y=None):
 def two_wire_gnd(cv, pid):
     """Resistance 2 wire & GND (mode 106): at (88, 45). Wires a, b and the
     sheath joined at the far end; Rl, Ra, Rb and Re."""
-    x1, end = 80, 212
+    x1, end = 80, 200
     yb, ya, ye = 18, 40, 62
     case(cv, 1, 4, x1, 80)
     meter_leads(cv, 48, x1, (yb, ya, ye), "\x82", gauge_y=29)
@@ -861,7 +869,7 @@ def two_wire_gnd(cv, pid):
 def resistance_difference(cv, pid):
     """Resistance difference (mode 107): at (88, 45). Wires a, b and the
     sheath joined at the far end; the bridge weighs Ra against Rb."""
-    x1, end = 80, 212
+    x1, end = 80, 200
     yb, ya, ye = 18, 40, 62
     case(cv, 1, 4, x1, 80)
     cv.hline(56, x1, yb)
@@ -1031,9 +1039,12 @@ def capacitance(cv, x1, rows, end, gauge_rows, form, top_case, bottom_case, scre
     if form == 1:
         # The short circuit of the standard: the wire not measured is joined
         # to the sheath inside the instrument.
-        cv.vline(x1 - 16, yb, bottom, RED, dash=(2, 1))
+        cv.vline(x1 - 16, yb, bottom, RED)
         cv.dot(x1 - 16, yb, RED)
         cv.dot(x1 - 16, bottom, RED)
+        cv.px(x1 - 16, ya - 1, BG)
+        cv.px(x1 - 16, ya + 1, BG)
+        cv.px(x1 - 16, ya, INK)
 
 
 @drawing(273)
@@ -1242,7 +1253,7 @@ def unit_loop(cv, pid):
 @drawing(286)
 def unit_loop_earth(cv, pid):
     """The loop closing unit joining a, b and the sheath, over the far end
-    of 201 or 203 at (190, 0) (rows 18, 40 and 62)."""
+    of 201 or 203 at (183, 0) (rows 18, 40 and 62)."""
     unit_over(cv, (18, 40), True, e_row=62, e_joined=True)
 
 

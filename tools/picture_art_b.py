@@ -271,6 +271,17 @@ def battery_v(cv, x, y0, y1, c=INK):
     cv.hline(x - 2, x + 2, m + 2, c)
 
 
+def battery_h(cv, x0, x1, y, c=INK):
+    """A DC source lying on the horizontal line y from x0 to x1: the long
+    plate is the positive pole, at the left."""
+    m = (x0 + x1) // 2
+    cv.hline(x0, m - 2, y, c)
+    cv.hline(m + 1, x1, y, c)
+    cv.vline(m - 1, y - 5, y + 5, c)
+    cv.vline(m + 1, y - 2, y + 2, c)
+    cv.vline(m + 2, y - 2, y + 2, c)
+
+
 def ac_source(cv, cx, cy, r=6, c=INK, wave=RED):
     """An AC generator: a circle with a sine wave in it."""
     cv.circle(cx, cy, r, c, fill=BG)
