@@ -467,7 +467,7 @@ int service_menu(TextId) {
 int general_settings(TextId) {
     const ParamRecord* group = param_record(GENSETTINGSTXT);
     if (!group || !group->list) return 0;
-    TextId title = group->min ? TextId(group->min) : SETTINGSTXT;
+    TextId title = group->min ? TextId(group->min) : GENSETTINGSTXT;
     list_screen(title, group->list, 0, group->max ? TextId(group->max) : 0);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "menu/menus.h"
 #include "params/params.h"
 #include "params/setups.h"
+#include "service/identity.h"
 
 namespace vx {
 
@@ -28,6 +29,9 @@ int32_t reset_dial_parameters(int32_t, int32_t, int32_t) {
     return 0;
 }
 
+int32_t about(int32_t, int32_t, int32_t) { return status_page(); }
+int32_t set_calibration_date(int32_t, int32_t, int32_t) { return set_calibration_date_action(); }
+
 struct ActionBinding {
     uint32_t id;
     ParamRoutine routine;
@@ -44,6 +48,8 @@ const ActionBinding ACTIONS[] = {
     {DEFAULTSETTINGSTXT, load_factory_defaults},
     {UPGRADETXT, nothing},
     {DIALPARAMRESETTXT, reset_dial_parameters},
+    {ABOUTTXT, about},
+    {SETCALDATETXT, set_calibration_date},
     {0, nullptr},
 };
 
