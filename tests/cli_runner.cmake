@@ -77,3 +77,14 @@ run(2 out --picture banner2 --screenshot none.png)
 if(EXISTS ${WORK}/none.png)
   message(FATAL_ERROR "an unknown picture wrote a screenshot")
 endif()
+
+# Random keys in every language: the firmware must switch off within 10 s of
+# the final POWER, whatever screen the keys left open.
+foreach(case "en;3" "de;5" "ru;8")
+  list(GET case 0 lang)
+  list(GET case 1 seed)
+  run(0 out --locale ${lang} --clock "2026-02-03 04:05:06" --keys "POWER wait=3000" --monkey 150 --seed ${seed} --state)
+  if(NOT out MATCHES "power=0")
+    message(FATAL_ERROR "monkey ${lang} ${seed}: ${out}")
+  endif()
+endforeach()
