@@ -5,6 +5,7 @@
 
 #include "display/draw.h"
 #include "display/keys.h"
+#include "firmware_run.h"
 #include "headless/headless.h"
 #include "text/dialogs.h"
 
@@ -12,25 +13,7 @@ using namespace vx;
 
 namespace {
 
-// Runs a routine after POWER, the script, then lets the firmware catch up.
-struct Page {
-    HeadlessOptions options;
-    std::unique_ptr<HeadlessHost> host;
-    bool returned = false;
-    Page(std::function<void()> routine, const std::string& script) {
-        options.firmware = [this, routine] {
-            if (returned) return;
-            display_start();
-            routine();
-            returned = true;
-            while (read_key() != KEY_POWER) {
-            }
-        };
-        host = std::make_unique<HeadlessHost>(options);
-        host->start();
-        host->keys("POWER " + script + " wait=1000");
-    }
-};
+using Page = FirmwareRun;
 
 TEST(Dialogs, InformationStaysUntilEscAndIgnoresPower) {
     Page p([] { show_information(MAINMENUTXT, SPACETXT); }, "ENTER F2 wait=500");

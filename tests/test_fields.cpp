@@ -12,6 +12,7 @@
 #include "display/font.h"
 #include "display/keys.h"
 #include "display/softkeys.h"
+#include "firmware_run.h"
 #include "headless/headless.h"
 #include "host/keyring.h"
 #include "host/lcd.h"
@@ -22,37 +23,7 @@ using namespace vx;
 
 namespace {
 
-// Runs a routine on the firmware side after POWER, then the key script.
-struct FwRun {
-    HeadlessOptions options;
-    std::unique_ptr<HeadlessHost> host;
-    bool done = false;
-
-    explicit FwRun(std::function<void()> routine, const std::string& script, LocalTime clock = {2026, 1, 15, 10, 30, 0}) {
-        options.clock = clock;
-        options.firmware = [this, routine] {
-            if (done) {  // later power-ons: just wait for power-off
-                while (read_key() != KEY_POWER) {
-                }
-                return;
-            }
-            display_start();
-            routine();
-            done = true;
-            while (read_key() != KEY_POWER) {
-            }
-        };
-        host = std::make_unique<HeadlessHost>(options);
-        host->start();
-        host->keys("POWER");
-        keys(script);
-    }
-    // Runs a script and lets the firmware catch up with it.
-    void keys(const std::string& script) {
-        host->keys(script);
-        host->advance(1000);
-    }
-};
+using FwRun = FirmwareRun;
 
 // The visible runs of one text row, left to right, joined.
 std::string row_text(const HeadlessHost& h, int y) {
