@@ -5,7 +5,11 @@ waveforms of the long help pages (301..315) into data/pictures/NNN.png, at
 the size and depth the picture table gives. This script is their source:
 change a drawing here and run it again.
 
-usage: draw_pictures_b.py [--preview DIR] [--scale N] [ID...]
+The bridge pictures' ids are the screens' to choose where the screens'
+description leaves them open; the docstring of each drawing says where it
+goes and what the screen writes over it. `--list` prints them all.
+
+usage: draw_pictures_b.py [--list] [--preview DIR] [--scale N] [ID...]
 """
 
 import argparse
@@ -34,6 +38,19 @@ def drawing(*ids):
     def register(fn):
         for i in ids:
             DRAWINGS[i] = fn
+        return fn
+    return register
+
+
+def variants(table):
+    """Registers one drawing for several ids: table maps each id to the
+    drawing's argument and what the picture shows."""
+    def register(fn):
+        for pid, (arg, doc) in table.items():
+            def draw(cv, pid, arg=arg):
+                fn(cv, arg)
+            draw.__doc__ = doc
+            DRAWINGS[pid] = draw
         return fn
     return register
 
@@ -524,7 +541,9 @@ def strap_states(cv, joined):
 @drawing(213)
 def strap_joined(cv, pid):
     """The blinking strap of the loop check, joined: over the far end of a
-    loop picture, its wires at rows 6 and 28 (picture 225: at (224, 14))."""
+    picture, its wires at rows 6 and 28, at (far end - 8, row of b - 6) of
+    it: on 225 at (224, 14), 255 / 256 at (164, 6), 216 / 275 at (224, 12),
+    247 at (164, 2), 201 / 203 at (192, 12)."""
     strap_states(cv, True)
 
 
@@ -587,6 +606,7 @@ def far_line(cv, x0, end, rows, e_row, e_end=None):
 
 
 def sockets(cv, x1, rows):
+    """The sockets B, A and E of the case edge x1 on rows."""
     for y, n in zip(rows, "BAE"):
         socket(cv, x1, y, n)
 
@@ -847,49 +867,59 @@ def meter_leads(cv, x, x1, rows, text, gauge_y=None):
     gauge(cv, x, gy, 7, text)
 
 
+def all_joined(cv, circuit):
+    """A set-up with wires a, b and the sheath joined at the far end
+    (column 200, rows 18, 40 and 62), the mode's circuit in the case."""
+    x1, end = 80, 200
+    rows = (18, 40, 62)
+    case(cv, 1, 4, x1, 80)
+    sockets(cv, x1, rows)
+    far_line(cv, x1 + 7, end, rows[:2], rows[2], end)
+    line_names(cv, x1 + 9, rows)
+    cv.vline(end, rows[0], rows[2])
+    for y in rows:
+        cv.dot(end, y)
+    circuit(cv, x1, rows)
+    dim_inline(cv, x1 + 8, end, 73, "L")
+
+
 @drawing(201)
 def two_wire_gnd(cv, pid):
     """Resistance 2 wire & GND (mode 106): at (88, 45). Wires a, b and the
     sheath joined at the far end; Rl, Ra, Rb and Re."""
-    x1, end = 80, 200
-    yb, ya, ye = 18, 40, 62
-    case(cv, 1, 4, x1, 80)
-    meter_leads(cv, 48, x1, (yb, ya, ye), "\x82", gauge_y=29)
-    sockets(cv, x1, (yb, ya, ye))
-    far_line(cv, x1 + 7, end, (yb, ya), ye, end)
-    line_names(cv, x1 + 9, (yb, ya, ye))
-    cv.vline(end, yb, ye)
-    for y in (yb, ya, ye):
-        cv.dot(end, y)
-    labels(cv, [(150, yb - 9, "Rb"), (150, ya - 9, "Ra"), (150, ye - 9, "Re")], c=DARK)
-    dim_inline(cv, x1 + 8, end, 73, "L")
+    def circuit(cv, x1, rows):
+        meter_leads(cv, 48, x1, rows, "\x82", gauge_y=29)
+        labels(cv, [(150, y - 9, n) for y, n in zip(rows, ("Rb", "Ra", "Re"))], c=DARK)
+    all_joined(cv, circuit)
 
 
 @drawing(203)
 def resistance_difference(cv, pid):
     """Resistance difference (mode 107): at (88, 45). Wires a, b and the
     sheath joined at the far end; the bridge weighs Ra against Rb."""
-    x1, end = 80, 200
-    yb, ya, ye = 18, 40, 62
-    case(cv, 1, 4, x1, 80)
-    cv.hline(56, x1, yb)
-    cv.hline(56, x1, ya)
-    pot_v(cv, 56, yb, ya, None)
-    cv.vline(47, 33, 46)
-    gauge(cv, 47, 51, 5, "0", INK)
-    cv.vline(47, 56, ye)
-    cv.hline(47, x1, ye)
-    sockets(cv, x1, (yb, ya, ye))
-    far_line(cv, x1 + 7, end, (yb, ya), ye, end)
-    line_names(cv, x1 + 9, (yb, ya, ye))
-    cv.vline(end, yb, ye)
-    for y in (yb, ya, ye):
-        cv.dot(end, y)
-    for y, name in ((yb, "Rb"), (ya, "Ra")):
-        resistor_h(cv, 130, 170, y, INK)
-        cv.text(150, y - 12, name, 0, DARK, "c")
-    cv.text(180, (yb + ya) // 2 - 4, "\x83R", 1, RED)
-    dim_inline(cv, x1 + 8, end, 73, "L")
+    def circuit(cv, x1, rows):
+        yb, ya, ye = rows
+        cv.hline(56, x1, yb)
+        cv.hline(56, x1, ya)
+        pot_v(cv, 56, yb, ya, None)
+        cv.vline(47, 33, 46)
+        gauge(cv, 47, 51, 5, "0", INK)
+        cv.vline(47, 56, ye)
+        cv.hline(47, x1, ye)
+        for y, name in ((yb, "Rb"), (ya, "Ra")):
+            resistor_h(cv, 130, 170, y, INK)
+            cv.text(150, y - 12, name, 0, DARK, "c")
+        cv.text(180, (yb + ya) // 2 - 4, "\x83R", 1, RED)
+    all_joined(cv, circuit)
+
+
+def earth_meter(cv, x, x1, rows):
+    """The capacitance meter of the balance and interruption tests: on
+    the sockets B and A (rows) and on E, 14 rows below A."""
+    yb, ya = rows
+    meter_leads(cv, x, x1, (yb, ya + 14), "C", gauge_y=(yb + ya) // 2 + 1)
+    cv.hline(x, x1, ya)
+    cv.dot(x, ya)
 
 
 @drawing(227)
@@ -899,9 +929,7 @@ def capacitive_balance(cv, pid):
     x1, end = 80, 212
     yb, ya = 32, 58
     case(cv, 1, 4, x1, 88)
-    meter_leads(cv, 46, x1, (yb, ya + 14), "C", gauge_y=45)
-    cv.hline(46, x1, ya)
-    cv.dot(46, ya)
+    earth_meter(cv, 46, x1, (yb, ya))
     parts = []
     for x in (126, 156, 186):
         parts += [(x, "b-E", "C", "CbE" if x == 186 else None, BLUE, "r"),
@@ -916,9 +944,7 @@ def interruption(cv, wire):
     x1, end = 76, 206
     yb, ya = 28, 52
     case(cv, 1, 4, x1, 82)
-    meter_leads(cv, 44, x1, (yb, ya + 14), "C", gauge_y=40)
-    cv.hline(44, x1, ya)
-    cv.dot(44, ya)
+    earth_meter(cv, 44, x1, (yb, ya))
     bx = 158
     parts = []
     for x in (120, 186):
@@ -960,8 +986,7 @@ def insulation(cv, two_pole):
     written at (-1, 5), the polarity marks at (92, 22) and (92, 55)."""
     x1, end = 150, 288
     yb, ya = 46, 68
-    case(cv, 0, 18, x1, 94, screen=False)
-    case_screen(cv, 6, 58)
+    case(cv, 0, 18, x1, 94, screen=(6, 58))
     polarity_source(cv, 104, 27, 60)
     cv.hline(104, 118, 27)
     gauge(cv, 125, 27, 7, "M\x82")
@@ -990,16 +1015,6 @@ def insulation(cv, two_pole):
     cable_picture(cv, x1, (yb, ya), end, parts)
 
 
-def case_screen(cv, x, y):
-    """The small screen and keys of the case, placed at (x, y)."""
-    cv.box(x, y, 17, 11, INK, fill=WHITE)
-    cv.polyline([(x + 2, y + 7), (x + 5, y + 7), (x + 6, y + 3), (x + 7, y + 7),
-                 (x + 11, y + 7), (x + 12, y + 5), (x + 14, y + 7)], BLUE)
-    for ky in (y + 14, y + 18):
-        for kx in range(x, x + 15, 6):
-            cv.hline(kx, kx + 3, ky, GREY)
-
-
 @drawing(263)
 def insulation_3(cv, pid):
     """Insulation resistance a-b, a-E and b-E (modes 108, 14; mode picture
@@ -1019,8 +1034,7 @@ def capacitance(cv, x1, rows, end, gauge_rows, form, top_case, bottom_case, scre
     pair in its sheath with its capacitances, far end open. form names
     the labels: 'cab' (2 wire), 1 (with short circuit), 2 (2 pole) and 3
     (physical)."""
-    case(cv, 0, top_case, x1, bottom_case, screen=False)
-    case_screen(cv, *screen_at)
+    case(cv, 0, top_case, x1, bottom_case, screen=screen_at)
     yb, ya = rows
     bottom = ya + 14
     socket_rows = {"B": yb, "A": ya, "E": bottom}
@@ -1082,10 +1096,8 @@ def lead_calibration(cv, pid):
     leads A, B and E clipped together."""
     x1 = 40
     rows = (26, 46, 66)
-    case(cv, 0, 8, x1, 84, screen=False)
-    case_screen(cv, 5, 14)
-    for y, n in zip(rows, "BAE"):
-        socket(cv, x1, y, n)
+    case(cv, 0, 8, x1, 84, screen=(5, 14))
+    sockets(cv, x1, rows)
     clip_x, clip_y = 104, 46
     for y, n in zip(rows, "BAE"):
         pts = [(x1 + 7, y), (x1 + 30, y), (clip_x - 14, clip_y + (y - clip_y) // 4), (clip_x - 4, clip_y + (y - clip_y) // 6)]
@@ -1244,16 +1256,17 @@ def unit_over(cv, rows, joined, e_row=None, e_joined=False, stub=12, sheath_rows
 
 @drawing(254)
 def unit_loop(cv, pid):
-    """The loop closing unit joining a and b, over the far end of a loop
-    picture: on 225 at (198, 0) (wires at rows 20 and 42), on 255 / 256 at
-    (142, -8), on 216 / 275 at (192, -2)."""
+    """The loop closing unit joining a and b, over the far end of a
+    picture, its wires at rows 20 and 42, at (far end - 20, row of b - 20)
+    of it: on 225 at (212, 0), 255 / 256 at (152, -8), 216 / 275 at
+    (212, -2), 247 at (152, -12)."""
     unit_over(cv, (ROW_B, ROW_A), True, e_row=ROW_E)
 
 
 @drawing(286)
 def unit_loop_earth(cv, pid):
     """The loop closing unit joining a, b and the sheath, over the far end
-    of 201 or 203 at (183, 0) (rows 18, 40 and 62)."""
+    of 201 or 203 at (180, 0) (rows 18, 40 and 62)."""
     unit_over(cv, (18, 40), True, e_row=62, e_joined=True)
 
 
@@ -1290,9 +1303,15 @@ def unit_indicator(cv, pid):
 
 # --- multimeter pictures ---------------------------------------------------------------
 
-def dmm(cv, unit, far):
-    """A multimeter screen's picture: the instrument with its meter, the
-    pair to the far end, which is open or joined."""
+@variants({266: (("V", "open"), "AC-DC voltage between a and b: a voltmeter, the far end open."),
+           253: (("A", "joined"), "AC-DC current in the a-b loop: an ammeter, the loop closed at the far end."),
+           206: (("\x82", "joined"), "Loop resistance: an ohmmeter, the far end joined."),
+           217: (("M\x82", "open"), "Insulation resistance a-b: a megohmmeter, the far end open."),
+           267: (("C", "open"), "Capacitance a-b: a capacitance meter, the far end open.")})
+def dmm(cv, meter):
+    """A multimeter screen's picture: the instrument with its meter (unit,
+    far end), the pair to the far end, which is open or joined."""
+    unit, far = meter
     w, h = cv.width, cv.height
     yb, ya = h // 2 - 11, h // 2 + 11
     x1 = 26
@@ -1313,39 +1332,10 @@ def dmm(cv, unit, far):
         ring_ends(cv, end - 1, (yb, ya))
 
 
-@drawing(266)
-def dmm_voltage(cv, pid):
-    """AC-DC voltage between a and b: a voltmeter, the far end open."""
-    dmm(cv, "V", "open")
-
-
-@drawing(253)
-def dmm_current(cv, pid):
-    """AC-DC current in the a-b loop: an ammeter, the loop closed at the
-    far end."""
-    dmm(cv, "A", "joined")
-
-
-@drawing(206)
-def dmm_loop(cv, pid):
-    """Loop resistance: an ohmmeter, the far end joined."""
-    dmm(cv, "\x82", "joined")
-
-
-@drawing(217)
-def dmm_insulation(cv, pid):
-    """Insulation resistance a-b: a megohmmeter, the far end open."""
-    dmm(cv, "M\x82", "open")
-
-
-@drawing(267)
-def dmm_capacitance(cv, pid):
-    """Capacitance a-b: a capacitance meter, the far end open."""
-    dmm(cv, "C", "open")
-
-
 # --- symbols --------------------------------------------------------------------------
 
+@variants({207: (True, "Arrow from the near end towards the fault (DTF)."),
+           208: (False, "Arrow from the far end back towards the fault (DFS).")})
 def direction(cv, to_right):
     """A bold arrow along the line with a bar at its tail."""
     y = cv.height // 2
@@ -1357,18 +1347,10 @@ def direction(cv, to_right):
     cv.head(x1, y, "r" if to_right else "l", DARK, 4)
 
 
-@drawing(207)
-def arrow_to_fault(cv, pid):
-    """Arrow from the near end towards the fault (DTF)."""
-    direction(cv, True)
-
-
-@drawing(208)
-def arrow_from_far_end(cv, pid):
-    """Arrow from the far end back towards the fault (DFS)."""
-    direction(cv, False)
-
-
+@variants({209: ("open", "Far end open (wires at rows 5 and 27)."),
+           210: ("joined", "Far end joined by a strap (wires at rows 5 and 27)."),
+           211: ("b", "Wire b broken (the upper wire, row 5)."),
+           212: ("a", "Wire a broken (the lower wire, row 27).")})
 def end_state(cv, state):
     """The far end of a pair (wires b and a at rows 5 and 27 from the left):
     open, joined, or one wire broken."""
@@ -1387,30 +1369,6 @@ def end_state(cv, state):
         cv.line(9, y + 3, 11, y - 3)
         cv.hline(0, 15, 27 if state == "b" else 5)
     monochrome(cv)
-
-
-@drawing(209)
-def end_open(cv, pid):
-    """Far end open (wires at rows 5 and 27)."""
-    end_state(cv, "open")
-
-
-@drawing(210)
-def end_joined(cv, pid):
-    """Far end joined by a strap (wires at rows 5 and 27)."""
-    end_state(cv, "joined")
-
-
-@drawing(211)
-def wire_b_broken(cv, pid):
-    """Wire b broken (the upper wire, row 5)."""
-    end_state(cv, "b")
-
-
-@drawing(212)
-def wire_a_broken(cv, pid):
-    """Wire a broken (the lower wire, row 27)."""
-    end_state(cv, "a")
 
 
 @drawing(219)
@@ -1447,6 +1405,8 @@ def thermometer(cv, pid):
         cv.hline(11, 12, y)
 
 
+@variants({240: (True, "Insulation test voltage, normal polarity (- then +)."),
+           241: (False, "Insulation test voltage, reversed polarity (POLAR).")})
 def polarity(cv, minus_left):
     """The polarity of the insulation test voltage: a battery lying on its
     side with its signs."""
@@ -1461,18 +1421,8 @@ def polarity(cv, minus_left):
     cv.text(cv.width - 1, 0, right, 0, GREEN if right == "-" else RED, "r")
 
 
-@drawing(240)
-def polarity_normal(cv, pid):
-    """Insulation test voltage, normal polarity (- then +)."""
-    polarity(cv, True)
-
-
-@drawing(241)
-def polarity_reversed(cv, pid):
-    """Insulation test voltage, reversed polarity (POLAR)."""
-    polarity(cv, False)
-
-
+@variants({242: (False, "The far end open, L (the open half of the repeated Küpfmüller)."),
+           243: (True, "The far end joined, K (the joined half).")})
 def far_icon(cv, joined):
     for y in (4, 12):
         cv.hline(0, 11, y)
@@ -1481,18 +1431,6 @@ def far_icon(cv, joined):
     else:
         ring_ends(cv, 11, (4, 12))
     cv.text(cv.width - 1, 5, "K" if joined else "L", 0, RED, "r")
-
-
-@drawing(242)
-def far_open_l(cv, pid):
-    """The far end open, L (the open half of the repeated Küpfmüller)."""
-    far_icon(cv, False)
-
-
-@drawing(243)
-def far_joined_k(cv, pid):
-    """The far end joined, K (the joined half)."""
-    far_icon(cv, True)
 
 
 @drawing(244)
@@ -1504,6 +1442,8 @@ def ratio_scale(cv, pid):
         cv.vline(x, 0 if i in (0, 5, 10) else 4, 7)
 
 
+@variants({248: ("a", "Wire a broken (FAULTY WIRE A of the interruption and balance results)."),
+           249: ("b", "Wire b broken (FAULTY WIRE B).")})
 def broken_pair(cv, wire):
     """A piece of the pair, one wire broken in the middle."""
     rows = {"b": 3, "a": 10}
@@ -1514,18 +1454,6 @@ def broken_pair(cv, wire):
     cv.hline(m - 3, m + 3, y, BG)
     cv.line(m - 5, y + 3, m - 3, y - 3, RED)
     cv.line(m + 3, y + 3, m + 5, y - 3, RED)
-
-
-@drawing(248)
-def broken_a(cv, pid):
-    """Wire a broken (FAULTY WIRE A of the interruption and balance results)."""
-    broken_pair(cv, "a")
-
-
-@drawing(249)
-def broken_b(cv, pid):
-    """Wire b broken (FAULTY WIRE B)."""
-    broken_pair(cv, "b")
 
 
 @drawing(252)
@@ -1590,6 +1518,8 @@ def long_line(cv, pid):
     cv.line(8, 7, 10, 0)
 
 
+@variants({202: (False, "OPEN THE FAR ENDINGS OF WIRES: the pair open at its far end."),
+           204: (True, "JOIN THE FAR ENDINGS OF WIRES: the pair joined at its far end.")})
 def far_end_prompt(cv, joined):
     """The far end that a prompt asks for: the instrument at the left, the
     pair, and its far end open or joined, an arrow pointing at it."""
@@ -1615,18 +1545,6 @@ def far_end_prompt(cv, joined):
     cv.hline(ax - 12, ax, y)
     cv.head(end + 10, y, "l", INK, 3)
     monochrome(cv)
-
-
-@drawing(202)
-def prompt_open(cv, pid):
-    """OPEN THE FAR ENDINGS OF WIRES: the pair open at its far end."""
-    far_end_prompt(cv, False)
-
-
-@drawing(204)
-def prompt_join(cv, pid):
-    """JOIN THE FAR ENDINGS OF WIRES: the pair joined at its far end."""
-    far_end_prompt(cv, True)
 
 
 @drawing(226)
@@ -1664,10 +1582,8 @@ def test_leads(cv, pid):
     wires a and b and to the sheath of the cable's end."""
     x1 = 70
     rows = (30, 50, 70)
-    case(cv, 0, 8, x1, 86, screen=False)
-    case_screen(cv, 8, 16)
-    for y, n in zip(rows, "BAE"):
-        socket(cv, x1, y, n)
+    case(cv, 0, 8, x1, 86, screen=(8, 16))
+    sockets(cv, x1, rows)
     # The cable comes in from the right; its end is stripped.
     cx = 214
     for y in (34, 66):
@@ -1741,43 +1657,21 @@ def network(cv, kind, part, short=False):
     cv.hline(xr, xr + 2, ye)
 
 
-def form_picture(cv, kind, part, text, short=False):
+@variants({
+    281: (("delta", "R", ("R a-b", "R aE", "R bE"), False), "Insulation: the three resistances a-b, a-E and b-E."),
+    282: (("ab", "R", ("R ab-E",), False), "Insulation, 2 pole: a and b together against E."),
+    283: (("delta", "C", ("Cm", "CaE", "CbE"), True),
+          "Capacitance with short circuit: each wire measured with the other one joined to E (here b to E)."),
+    284: (("delta", "C", ("Cm", "Ca-E", "Cb-E"), False), "2 pole capacitances: measured between two terminals at a time."),
+    285: (("delta", "C", ("C ab", "C aE", "C bE"), False), "Physical capacitances: the three capacitances of the network.")})
+def form_picture(cv, form):
+    """The pictogram of a test's form: the network and its parts' names."""
+    kind, part, text, short = form
     network(cv, kind, part, short)
     for i, line in enumerate(text):
         cv.text(cv.width - 2, 1 + i * 9, line, 0, INK, "r")
     if cv.depth == 1:
         monochrome(cv)
-
-
-@drawing(281)
-def form_insulation(cv, pid):
-    """Insulation: the three resistances a-b, a-E and b-E."""
-    form_picture(cv, "delta", "R", ("R a-b", "R aE", "R bE"))
-
-
-@drawing(282)
-def form_insulation_2pole(cv, pid):
-    """Insulation, 2 pole: a and b together against E."""
-    form_picture(cv, "ab", "R", ("R ab-E",))
-
-
-@drawing(283)
-def form_short(cv, pid):
-    """Capacitance with short circuit: each wire measured with the other
-    one joined to E (here b to E)."""
-    form_picture(cv, "delta", "C", ("Cm", "CaE", "CbE"), short=True)
-
-
-@drawing(284)
-def form_2pole(cv, pid):
-    """2 pole capacitances: measured between two terminals at a time."""
-    form_picture(cv, "delta", "C", ("Cm", "Ca-E", "Cb-E"))
-
-
-@drawing(285)
-def form_physical(cv, pid):
-    """Physical capacitances: the three capacitances of the network."""
-    form_picture(cv, "delta", "C", ("C ab", "C aE", "C bE"))
 
 
 # ============================================================================
@@ -1792,7 +1686,13 @@ def main(argv):
     parser.add_argument("ids", nargs="*", type=int, metavar="ID", help="only these pictures")
     parser.add_argument("--preview", metavar="DIR", help="also write enlarged copies into DIR")
     parser.add_argument("--scale", type=int, default=3, help="enlargement of the copies (default 3)")
+    parser.add_argument("--list", action="store_true", help="print what each picture shows and where it goes")
     opts = parser.parse_args(argv[1:])
+    if opts.list:
+        for pid in sorted(DRAWINGS):
+            doc = " ".join((DRAWINGS[pid].__doc__ or "").split())
+            print(f"{pid}  {doc}")
+        return 0
     try:
         table = {e.key: e for e in read_table(os.path.join(FOLDER, "pictures.txt"))}
     except PictureError as e:

@@ -212,8 +212,9 @@ def monochrome(cv):
 
 def case(cv, x0, y0, x1, y1, screen=True, c=INK):
     """The instrument's case from (x0, y0) to (x1, y1), its corners cut
-    round, with a small screen and keys at its top left when screen is set.
-    The outline is dotted, so that it never reads as a wire."""
+    round, with a small screen and keys at its top left when screen is
+    True, at screen when it is a point, none when it is False. The outline
+    is dotted, so that it never reads as a wire."""
     dash = (1, 1)
     cv.line(x0 + 2, y0, x1 - 2, y0, c, dash)
     cv.line(x0 + 2, y1, x1 - 2, y1, c, dash)
@@ -222,7 +223,7 @@ def case(cv, x0, y0, x1, y1, screen=True, c=INK):
     for x, y in ((x0 + 1, y0 + 1), (x1 - 1, y0 + 1), (x0 + 1, y1 - 1), (x1 - 1, y1 - 1)):
         cv.px(x, y, c)
     if screen:
-        sx, sy = x0 + 4, y0 + 6
+        sx, sy = (x0 + 4, y0 + 6) if screen is True else screen
         cv.box(sx, sy, 17, 11, INK, fill=WHITE)
         cv.polyline([(sx + 2, sy + 7), (sx + 5, sy + 7), (sx + 6, sy + 3), (sx + 7, sy + 7),
                      (sx + 11, sy + 7), (sx + 12, sy + 5), (sx + 14, sy + 7)], BLUE)
