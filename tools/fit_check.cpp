@@ -880,7 +880,7 @@ int main(int argc, char** argv) {
     classify_by_name();
     classify_params();
     classify_param_lists(opt);
-    classify_menu(MAIN_MENU);
+    for (const MenuRecord* const* m = MENU_RECORDS; *m; ++m) classify_menu(**m);
     read_classes(opt.classes);
     classify_rest();
     if (g_errors) {

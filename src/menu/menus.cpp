@@ -501,6 +501,12 @@ constexpr MenuItem MAIN_ITEMS[] = {
 
 const MenuRecord MAIN_MENU = {MAINMENUTXT, MAINMENUTEXV, {{}, {}, {}, {}, {}, {CALBUTTXT, nullptr}}, MAIN_ITEMS};
 
+const MenuRecord* const MENU_RECORDS[] = {
+    &MAIN_MENU,      &SINGLE_END_MENU,     &END_TO_END_MENU,      &TDR_MENU,      &SLAVE_MENU,
+    &DATA_TRANSFER_MENU, &SINGLE_END_HELP_MENU, &END_TO_END_HELP_MENU, &WAVEFORM_MENU, &TDR_HELP_MENU,
+    &MASTER_SLAVE_HELP_MENU, &UTILITY_MENU, &HELP_MENU, nullptr,
+};
+
 int single_end_mode(TextId label) {
     TextId mode = mode_of(label);
     if (mode) {

@@ -5,6 +5,8 @@
 namespace vx {
 
 extern const MenuRecord MAIN_MENU;
+// Every menu record of the tree, ended by nullptr (for tools that check texts).
+extern const MenuRecord* const MENU_RECORDS[];
 
 void main_menu_loop();      // runs the main menu until POWER
 void default_language();    // from the device's language letter
