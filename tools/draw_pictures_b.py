@@ -1614,7 +1614,7 @@ def network(cv, kind, part, short=False):
     them (the forms of the capacitance and insulation tests): kind 'delta'
     (a-b, a-E and b-E), 'ab' (a and b together against E); short joins b
     to E in place of its part."""
-    xl, xr, yb, ya, ye = 14, 62, 5, 23, 14
+    xl, xr, yb, ya, ye = 76, 96, 5, 23, 14
     colour = BLUE if part == "C" else RED
 
     def symbol(x, y, vertical):
@@ -1635,7 +1635,7 @@ def network(cv, kind, part, short=False):
 
     cv.text(xl - 4, yb - 4, "b", 0, INK, "r")
     cv.text(xl - 4, ya - 4, "a", 0, INK, "r")
-    cv.text(xr + 4, ye - 4, "E", 0, INK)
+    cv.text(xr + 3, ye - 4, "E", 0, INK)
     cv.vline(xl, yb, ya)
     if kind == "ab":
         cv.hline(xl, xr, ye)
@@ -1658,18 +1658,18 @@ def network(cv, kind, part, short=False):
 
 
 @variants({
-    281: (("delta", "R", ("R a-b", "R aE", "R bE"), False), "Insulation: the three resistances a-b, a-E and b-E."),
-    282: (("ab", "R", ("R ab-E",), False), "Insulation, 2 pole: a and b together against E."),
-    283: (("delta", "C", ("Cm", "CaE", "CbE"), True),
-          "Capacitance with short circuit: each wire measured with the other one joined to E (here b to E)."),
-    284: (("delta", "C", ("Cm", "Ca-E", "Cb-E"), False), "2 pole capacitances: measured between two terminals at a time."),
-    285: (("delta", "C", ("C ab", "C aE", "C bE"), False), "Physical capacitances: the three capacitances of the network.")})
+    281: (("delta", "R", False), "Insulation: the three resistances a-b, a-E and b-E."),
+    282: (("ab", "R", False), "Insulation, 2 pole: a and b together against E."),
+    283: (("delta", "C", True), "Capacitance with short circuit (mode 110, form 1): each wire measured with "
+          "the other one joined to E (here b to E)."),
+    284: (("delta", "C", False), "2 pole capacitances (mode 110, form 2): measured between two terminals at a time."),
+    285: (("delta", "C", False), "Physical capacitances (mode 110, form 3): the three capacitances of the network.")})
 def form_picture(cv, form):
-    """The pictogram of a test's form: the network and its parts' names."""
-    kind, part, text, short = form
+    """The pictogram of a test's form: the network at the right, the left
+    part left free for the screen's sensitivity word (drawn at (16, 35),
+    the word stands at (-1, 5) of it)."""
+    kind, part, short = form
     network(cv, kind, part, short)
-    for i, line in enumerate(text):
-        cv.text(cv.width - 2, 1 + i * 9, line, 0, INK, "r")
     if cv.depth == 1:
         monochrome(cv)
 
