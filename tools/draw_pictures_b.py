@@ -13,16 +13,17 @@ usage: draw_pictures_b.py [--list] [--preview DIR] [--scale N] [ID...]
 """
 
 import argparse
+import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from picture_png import PictureError, read_table, write_png  # noqa: E402
-from picture_art_a import Canvas  # noqa: E402
+from picture_art_a import Canvas, ground, sine  # noqa: E402
 from picture_art_b import (  # noqa: E402
     BG, BLUE, DARK, GREEN, GREY, INK, LIGHT_BLUE, RED, WHITE, Trace, ac_source, battery_h, battery_v,
     break_mark,
-    capacitor_h, capacitor_v, case, coil, dim_inline, dimension, earth_wire, fault_v, gauge, guide,
+    capacitor_v, case, coil, dim_inline, dimension, earth_wire, fault_v, gauge, guide,
     labels, monochrome, open_ends, plot, pot_v, resistor_h, resistor_v, ring_ends, scope, short_mark, socket,
     splice, strap, tdr_unit, wires)
 
@@ -1467,15 +1468,13 @@ def discharging(cv, pid):
     cv.hline(20, 34, 8)
     cv.polyline([(34, 8), (30, 17), (38, 19), (33, 30)], RED)
     cv.head(33, 31, "d", RED, 2)
-    from picture_art_a import ground
     ground(cv, 33, 34, RED, w=11, stem=1)
 
 
 @drawing(269)
 def shock_warning(cv, pid):
     """CAUTION: a dangerous voltage on the line."""
-    cv.polygon = None
-    top, left, right, base = (23, 2), (2, 40), (44, 40), 40
+    top, base = (23, 2), 40
     for y in range(top[1], base + 1):
         half = (y - top[1]) * 21 // (base - top[1])
         cv.hline(23 - half, 23 + half, y, RED)
@@ -1493,18 +1492,15 @@ def disturbing_voltage(cv, pid):
     scale, a disturbing voltage beside it."""
     cx, cy, r = 23, 30, 18
     for a in range(0, 181, 3):
-        import math
         x = cx + round(r * math.cos(math.radians(180 - a)))
         y = cy - round(r * math.sin(math.radians(180 - a)))
         cv.px(x, y, INK)
     cv.hline(cx - r, cx + r, cy)
     for a in (30, 60, 90, 120, 150):
-        import math
         c, s_ = math.cos(math.radians(a)), math.sin(math.radians(a))
         cv.line(cx + round((r - 3) * c), cy - round((r - 3) * s_), cx + round(r * c), cy - round(r * s_))
     cv.line(cx, cy, cx + r + 3, cy - 6, RED)
     cv.dot(cx, cy)
-    from picture_art_a import sine
     sine(cv, 4, 42, 39, 3, 12, BLUE)
 
 
