@@ -163,15 +163,6 @@ def capacitor_v(cv, x, y0, y1, c=INK, w=7):
     cv.hline(x - w // 2, x + w // 2, m + 1, c)
 
 
-def capacitor_h(cv, x0, x1, y, c=INK, h=7):
-    """A capacitor lying on the horizontal line y from x0 to x1."""
-    m = (x0 + x1) // 2
-    cv.hline(x0, m - 2, y, c)
-    cv.hline(m + 2, x1, y, c)
-    cv.vline(m - 1, y - h // 2, y + h // 2, c)
-    cv.vline(m + 1, y - h // 2, y + h // 2, c)
-
-
 def resistor_h(cv, x0, x1, y, c=INK, h=5):
     """A resistor (IEC box) lying on the horizontal line y from x0 to x1."""
     n = x1 - x0
