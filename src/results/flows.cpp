@@ -1,5 +1,7 @@
 #include "results/flows.h"
 
+#include <cstring>
+
 #include "display/draw.h"
 #include "display/font.h"
 #include "display/keys.h"
@@ -182,6 +184,7 @@ constexpr int ROWS = 14;
 constexpr int ROW_H = 11;
 constexpr int ROW_TOP = 72;
 constexpr int HEADING_Y = 58;
+constexpr int ROW_FONT = 0;  // a full time stamp fits the last column
 
 struct Browser {
     bool setups;
@@ -232,15 +235,28 @@ int previous_passing(const Browser& b, int before) {
     return -1;
 }
 
-void print_column_value(uint32_t id, int32_t x, int32_t y) {
+// A choice prints the short label of its value, cut to the column's width.
+void print_column_value(uint32_t id, int32_t x, int32_t width, int32_t y) {
     const int index = param_find(id);
     if (index < 0) return;
     const ParamRecord& r = g_pmem.table[index];
-    if (param_type(r) == PT_CHOICE) {
-        set_cursor(x, y);
-        if (r.value) draw_text(short_form(TextId(r.value)));
-    } else {
+    if (param_type(r) != PT_CHOICE) {
         draw_value(index, x, y, false);
+        return;
+    }
+    if (!r.value) return;
+    char label[TEXT_BUFFER];
+    copy_text(label, sizeof label, short_form(TextId(r.value)));
+    for (size_t n = std::strlen(label); n > 0 && string_width(label) > width; --n) label[n - 1] = 0;
+    set_cursor(x, y);
+    draw_string(label);
+}
+
+void print_row(const uint32_t* columns, int32_t y) {
+    for (const uint32_t* c = columns; c[0]; c += 2) {
+        const int32_t x = int32_t(c[1]);
+        const int32_t next = c[2] ? int32_t(c[3]) : SCREEN_W;
+        print_column_value(c[0], x, next - x - 2, y);
     }
 }
 
@@ -290,8 +306,9 @@ void draw_page(Browser& b) {
             break;
         }
         if (b.filter == nullptr) bring(b, i);
-        const int32_t y = ROW_TOP + ROW_H * b.rows;
-        for (const uint32_t* c = b.columns; c[0]; c += 2) print_column_value(c[0], int32_t(c[1]), y);
+        select_font(ROW_FONT);
+        print_row(b.columns, ROW_TOP + ROW_H * b.rows + 1);
+        select_font(2);
         b.entry[b.rows++] = i;
     }
     if (b.rows > 0) b.top = b.entry[0];
