@@ -2,6 +2,7 @@
 #include "menu/menus.h"
 #include "params/params.h"
 #include "params/setups.h"
+#include "results/flows.h"
 #include "service/identity.h"
 
 namespace vx {
@@ -49,6 +50,9 @@ const ActionBinding ACTIONS[] = {
     {UPGRADETXT, nothing},
     {DIALPARAMRESETTXT, reset_dial_parameters},
     {ABOUTTXT, about},
+    {RESDIRTITLETXT, results_directory_action},
+    {PARDIRTITLETXT, setups_directory_action},
+    {DEMORESULTSTXT, demo_results_action},
     {SETCALDATETXT, set_calibration_date},
     {0, nullptr},
 };
