@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/draw.h"
 #include "display/keys.h"
@@ -307,6 +308,22 @@ TEST_F(Screens, EscIsIgnoredWhenTheModeSaysSo) {
     keys("ENTER F1");
     EXPECT_TRUE(returned);
     EXPECT_EQ(result, EDIT_CHANGED);  // 0x300 | 1, less 1, without the redraw bit
+}
+
+TEST_F(Screens, ArrowsOnRowsWithoutAValueLeaveTheirLongLabelWhole) {
+    // LOAD FACTORY DEFAULTS (an action) reaches into the value column.
+    open(general_settings);
+    for (int i = 0; i < 9; ++i) keys("DOWN");
+    auto row_pixels = [this] {
+        std::vector<int> px;
+        for (int y = row(9); y < row(10); ++y)
+            for (int x = 0; x < LCD_W; ++x) px.push_back(h->pixel(x, y));
+        return px;
+    };
+    const std::vector<int> before = row_pixels();
+    keys("LEFT RIGHT");
+    EXPECT_EQ(row_pixels(), before);
+    EXPECT_FALSE(returned);
 }
 
 TEST_F(Screens, HelpShowsTheParametersHelpText) {

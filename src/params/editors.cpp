@@ -298,7 +298,14 @@ int edit_by_type(int index, int32_t x, int32_t y, int key) {
 }  // namespace
 
 int edit_value(int index, int32_t x, int32_t y, int key) {
-    if (!record_at(index)) return 0;
+    const ParamRecord* r = record_at(index);
+    if (!r) return 0;
+    switch (param_type(*r)) {
+    case PT_ACTION: case PT_GROUP: case PT_TABLE: case PT_BITSET:
+        return 0;  // no value to edit or redraw: a long label may reach into the value column
+    default:
+        break;
+    }
     int result = edit_by_type(index, x, y, plain_arrow(key));
     param_validate(index);
     if (!(result & EDIT_REDRAW)) {
