@@ -395,6 +395,9 @@ TEST_F(Params, WritingStopsWhereTheNextEntryWouldNotFit) {
     EXPECT_EQ(param_write_packet(p, 64, keys, exclude, 2), 0);
     EXPECT_EQ(p[0], 2 + 18 + 3);
     EXPECT_EQ(p[2], 5);
+    // A stop at the very first entry is no success.
+    EXPECT_EQ(param_write_packet(p, 10, keys + 2, nullptr, 0), -1);
+    EXPECT_EQ(p[0], 2);
     // Groups, actions and keys without a record write nothing.
     static const uint32_t odd[] = {9999, 742, 0};
     EXPECT_EQ(param_write_packet(p, 64, odd, nullptr, 0), 0);

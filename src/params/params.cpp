@@ -362,7 +362,7 @@ int param_write_packet(uint16_t* buffer, int capacity, const uint32_t* keys, con
         if (kind == PK_NONE) continue;
         const uint32_t words = kind == PK_WORD ? 1 : kind == PK_LONG ? 2 : kind == PK_TEXT ? r->max : buffer_words(*r) + 1;
         if (uint64_t(len) + 2 + words > uint64_t(capacity)) {
-            stop = pos;
+            stop = pos > 0 ? pos : -1;  // a stop at position 0 must not read as done
             break;
         }
         uint16_t* e = buffer + len;

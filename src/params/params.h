@@ -141,7 +141,8 @@ uint32_t id_to_key(uint32_t id);   // 0 when the text has no key
 // The key table the packets use: another build's for tests, nullptr for this build's.
 void set_key_table(const ParamKey* keys, int count);
 // Answers 0 when everything was written, else the list position where it
-// stopped for lack of room. Without keys the key table is walked.
+// stopped for lack of room (-1 when that is position 0). Without keys the key
+// table is walked.
 int param_write_packet(uint16_t* buffer, int capacity, const uint32_t* keys, const uint32_t* exclude,
                        int first);
 // Applies a packet; never reads beyond capacity words or the packet's length.
