@@ -42,3 +42,21 @@ TEST(MenuHelp, EveryItemPageHasItsHeadingOnceAndAText) {
 }
 
 }  // namespace
+
+namespace {
+
+bool shows_run(const HeadlessHost& h, const std::string& text) {
+    for (const TextRun& t : h.text())
+        if (t.text == text) return true;
+    return false;
+}
+
+TEST(CodePage, FontNumberLeavesTheLastRowHeaderStanding) {
+    for (const char* key : {"wait=100", "RIGHT wait=100", "RIGHT RIGHT RIGHT wait=100"}) {
+        FirmwareRun r([] { code_page_table(0); }, key);
+        EXPECT_TRUE(shows_run(*r.host, "F0")) << key << "\n" << r.host->text_dump();
+        EXPECT_TRUE(shows_run(*r.host, "00")) << key;
+    }
+}
+
+}  // namespace

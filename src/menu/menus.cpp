@@ -580,8 +580,8 @@ int code_page_table(TextId) {
             set_cursor(32 + (code % 16) * 17, 32 + (code / 16) * 12);
             draw_char(uint8_t(code));
         }
-        select_font(1);
-        set_cursor(4, 226 - 11);
+        select_font(1);  // the font number beside the title, clear of the table
+        set_cursor(4, 11);
         draw_formatted("FONT %d", font);
         select_font(font);
         int key = read_key();
