@@ -68,10 +68,7 @@ void battery_percentage_text() {
     draw_string(t);
 }
 
-void battery_timeout_report(int mask) {
-    // No power switch and no backlight here: the report only restarts the timers.
-    restart_timers(mask);
-}
+void battery_timeout_report(int restart) { restart_timers(restart == -2 ? -2 : -1); }
 
 void wait_with_keys(int ms) {
     for (int i = 0; i < ms / 100; ++i) {

@@ -36,7 +36,9 @@ void format_percent(char* out, int size, int percent);  // a known charge in per
 void battery_percentage_text();                        // the same at the text cursor
 int battery_start_check();                             // 1 when nothing was shown
 int battery_manager_screen();                          // 0
-void battery_timeout_report(int mask);
+// The idle wait reports a power-off (-1) or light-off (-2) timeout; with no
+// power switch and no backlight here it only restarts the timers that way.
+void battery_timeout_report(int restart);
 void wait_with_keys(int ms);
 const uint8_t* charger_version();
 

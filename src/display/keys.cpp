@@ -1,5 +1,6 @@
 #include "display/keys.h"
 
+#include "battery/battery.h"
 #include "display/draw.h"
 #include "display/softkeys.h"
 #include "host/hw.h"
@@ -81,13 +82,11 @@ int idle() {
         int32_t po = *s_power_off, lo = *s_light_off;
         if ((g_timers.mask & 1) && po != TIMEOUT_OFF &&
             ticks() > uint32_t(timeout_ticks(po)) + g_timers.power_off_activity) {
-            // Power-off timeout: this instrument has no power switch to open,
-            // so the report only restarts the timers.
-            restart_timers(-1);
+            battery_timeout_report(-1);
         }
         if ((g_timers.mask & 2) && lo != TIMEOUT_OFF &&
             ticks() > uint32_t(timeout_ticks(lo)) + g_timers.light_off_activity) {
-            restart_timers(-2);  // no backlight to switch off
+            battery_timeout_report(-2);
         }
     }
     return key_available();
