@@ -374,18 +374,18 @@ def squeeze_rows(rows, shift, height):
     return out
 
 
-def fit(src, spec, advance, gap=True, widen_ok=False):
+def fit(src, font, advance, gap=True, widen_ok=False):
     """The source cell refitted to the target height and advance."""
-    rows = squeeze_rows(src.px, spec["ascent"] - spec["src_ascent"], spec["height"])
+    rows = squeeze_rows(src.px, font["ascent"] - font["src_ascent"], font["height"])
     span = ink_columns(rows)
-    c = Cell(advance, spec["height"])
+    c = Cell(advance, font["height"])
     if span is None:
         return c
     cols = columns(rows)[span[0]:span[1] + 1]
     room = advance - 1 if gap and advance > 1 else advance
     while len(cols) > room:
         cols = narrow(cols)
-    if widen_ok and spec["widen"]:
+    if widen_ok and font["widen"]:
         while room - len(cols) >= 2 and len(cols) >= 3:
             wider = widen(cols, room - len(cols))
             if wider is None:
@@ -399,10 +399,10 @@ def fit(src, spec, advance, gap=True, widen_ok=False):
     return c
 
 
-def symbol(code, spec, advance):
+def symbol(code, font, advance):
     """Blanks, blocks, geometric symbols and line pieces drawn to the cell."""
-    h, asc = spec["height"], spec["ascent"]
-    cap, xh = spec["cap_top"], spec["x_top"]
+    h, asc = font["height"], font["ascent"]
+    cap, xh = font["cap_top"], font["x_top"]
     c = Cell(advance, h)
     iw = max(advance - 1, 1)          # ink columns, one blank column after
     base = asc - 1                     # lowest row of capitals
@@ -573,14 +573,14 @@ def parse_override(text):
 
 def build(src_dir, out_dir):
     metrics = read_metrics(os.path.join(out_dir, "metrics.txt"))
-    for n, spec in enumerate(FONTS):
-        src = read_bdf(os.path.join(src_dir, spec["src"] + ".bdf"))
-        alt = read_bdf(os.path.join(src_dir, spec["alt"] + ".bdf")) if "alt" in spec else None
-        spec = dict(spec, src_ascent=src["ascent"])
-        probe_h = fit(source_cell(src, ord("H")), spec, 16, gap=False)
-        probe_x = fit(source_cell(src, ord("x")), spec, 16, gap=False)
-        spec["cap_top"] = min(y for y, r in enumerate(probe_h.px) if any(r))
-        spec["x_top"] = min(y for y, r in enumerate(probe_x.px) if any(r))
+    for n, font in enumerate(FONTS):
+        src = read_bdf(os.path.join(src_dir, font["src"] + ".bdf"))
+        alt = read_bdf(os.path.join(src_dir, font["alt"] + ".bdf")) if "alt" in font else None
+        font = dict(font, src_ascent=src["ascent"])
+        probe_h = fit(source_cell(src, ord("H")), font, 16, gap=False)
+        probe_x = fit(source_cell(src, ord("x")), font, 16, gap=False)
+        font["cap_top"] = min(y for y, r in enumerate(probe_h.px) if any(r))
+        font["x_top"] = min(y for y, r in enumerate(probe_x.px) if any(r))
         m = metrics[n]
         for which, codes, cp_of in (("base", range(256), base_codepoint),
                                     ("cyrillic", range(192, 256), lambda c: 0x410 + c - 192)):
@@ -595,7 +595,7 @@ def build(src_dir, out_dir):
                     cp = cp_of(code)
                     cell = source_cell(src, cp) if cp is not None else None
                     if cell is None:
-                        g = symbol(code, spec, adv)
+                        g = symbol(code, font, adv)
                     else:
                         letter = chr(cp).isalnum()
                         # A glyph too wide for its advance comes from the narrower
@@ -604,13 +604,13 @@ def build(src_dir, out_dir):
                         narrower = source_cell(alt, cp) if alt else None
                         if span and narrower and span[1] - span[0] + 1 > adv - 1:
                             cell = narrower
-                        g = fit(cell, spec, adv, gap=adv > 1, widen_ok=letter)
+                        g = fit(cell, font, adv, gap=adv > 1, widen_ok=letter)
                         if which == "base" and (n, code) in CIRCUMFLEX_REDRAW:
                             redraw_circumflex(g, adv)
                 glyphs[code] = g.px
             name = f"font{n}" if which == "base" else f"font{n}-cyrillic"
-            write_bdf(os.path.join(out_dir, name + ".bdf"), name, n, which, spec["height"],
-                      spec["ascent"], widths, glyphs)
+            write_bdf(os.path.join(out_dir, name + ".bdf"), name, n, which, font["height"],
+                      font["ascent"], widths, glyphs)
 
 
 def base_codepoint(code):

@@ -117,21 +117,21 @@ int32_t number_field(int32_t x, int32_t y, int digits) {
 
 namespace {
 
-struct FieldSpec {
+struct FieldLayout {
     int digits, column;  // column in widths of "0"
     const char* format;  // how a kept value is reprinted
 };
 
 // Runs the number fields in order over values; false on ESC.
-bool edit_fields(int32_t x, int32_t y, const FieldSpec* spec, int count, int* values) {
+bool edit_fields(int32_t x, int32_t y, const FieldLayout* layout, int count, int* values) {
     const int dw = string_width("0");
     for (int i = 0; i < count; ++i) {
-        int32_t fx = x + spec[i].column * dw;
-        int32_t v = number_field(fx, y, spec[i].digits);
+        int32_t fx = x + layout[i].column * dw;
+        int32_t v = number_field(fx, y, layout[i].digits);
         if (v == -1) return false;
         if (v == -2) {
             set_cursor(fx, y);
-            draw_formatted(spec[i].format, values[i]);
+            draw_formatted(layout[i].format, values[i]);
         } else {
             values[i] = int(v);
         }
@@ -148,12 +148,12 @@ void invalid_time(int32_t x, int32_t y) {
 }  // namespace
 
 int64_t edit_date_time(int32_t x, int32_t y, uint32_t s) {
-    static const FieldSpec spec[6] = {{2, 0, "%02d"},  {2, 3, "%02d"},  {4, 6, "%04d"},
+    static const FieldLayout layout[6] = {{2, 0, "%02d"},  {2, 3, "%02d"},  {4, 6, "%04d"},
                                       {2, 11, "%02d"}, {2, 14, "%02d"}, {2, 17, "%02d"}};
     CalendarRecord r{};
     from_seconds(r, s);
     int v[6] = {r.day, r.month, r.year, r.hour, r.minute, r.second};
-    if (!edit_fields(x, y, spec, 6, v)) return -1;
+    if (!edit_fields(x, y, layout, 6, v)) return -1;
     int day = v[0], month = v[1], year = v[2], hour = v[3], minute = v[4], second = v[5];
     bool ok = year >= 2000 && year < 2100 && month >= 1 && month <= 12 && day >= 1 &&
               day <= days_in_month(month, year) && hour < 24 && minute < 60 && second < 60;
@@ -172,9 +172,9 @@ int64_t edit_date_time(int32_t x, int32_t y, uint32_t s) {
 }
 
 int64_t edit_duration(int32_t x, int32_t y, uint32_t s) {
-    static const FieldSpec spec[4] = {{2, 0, "%2d"}, {2, 3, "%02d"}, {2, 6, "%02d"}, {2, 9, "%02d"}};
+    static const FieldLayout layout[4] = {{2, 0, "%2d"}, {2, 3, "%02d"}, {2, 6, "%02d"}, {2, 9, "%02d"}};
     int v[4] = {int(s / 86400u), int(s % 86400u / 3600u), int(s % 3600u / 60u), int(s % 60u)};
-    if (!edit_fields(x, y, spec, 4, v)) return -1;
+    if (!edit_fields(x, y, layout, 4, v)) return -1;
     if (!(v[0] < 100 && v[1] < 24 && v[2] < 60 && v[3] < 60)) {
         invalid_time(x, y);
         return -1;
