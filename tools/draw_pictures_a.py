@@ -17,7 +17,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from picture_png import PictureError, read_table, write_png  # noqa: E402
 from picture_art_a import (  # noqa: E402
-    BG, BLUE, DARK, GREEN, GREY, INK, RED, WHITE, Canvas, bulge, equipment, ground, instrument,
+    BG, BLUE, DARK, GREEN, GREY, INK, RED, WHITE, Canvas, bulge, drawing_registry, equipment, ground, instrument,
     meter, noise, open_end, pair, probe, resistor_v, sine, termination)
 
 FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "pictures")
@@ -25,14 +25,7 @@ FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", 
 DRAWINGS = {}
 
 
-def picture(*ids):
-    """Registers a drawing function for the picture ids; it gets the canvas
-    and the id."""
-    def register(fn):
-        for i in ids:
-            DRAWINGS[i] = fn
-        return fn
-    return register
+picture = drawing_registry(DRAWINGS)
 
 
 # ============================================================================

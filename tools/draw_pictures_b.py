@@ -19,7 +19,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from picture_png import PictureError, read_table, write_png  # noqa: E402
-from picture_art_a import Canvas, ground, sine  # noqa: E402
+from picture_art_a import Canvas, drawing_registry, ground, sine  # noqa: E402
 from picture_art_b import (  # noqa: E402
     BG, BLUE, DARK, GREEN, GREY, INK, LIGHT_BLUE, RED, WHITE, Trace, ac_source, battery_h, battery_v,
     break_mark,
@@ -33,14 +33,7 @@ DRAWINGS = {}
 RANGES = ("201..221", "225..227", "238..290", "301..315")
 
 
-def drawing(*ids):
-    """Registers a drawing function for the picture ids; it gets the canvas
-    and the id."""
-    def register(fn):
-        for i in ids:
-            DRAWINGS[i] = fn
-        return fn
-    return register
+drawing = drawing_registry(DRAWINGS)
 
 
 def variants(table):

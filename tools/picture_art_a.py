@@ -255,6 +255,18 @@ class Canvas:
                                      f"at depth {self.depth}")
 
 
+def drawing_registry(drawings):
+    """A decorator factory: @deco(*ids) registers a drawing function in
+    drawings for the picture ids; the function gets the canvas and the id."""
+    def deco(*ids):
+        def register(fn):
+            for i in ids:
+                drawings[i] = fn
+            return fn
+        return register
+    return deco
+
+
 def text_width(s, f=1):
     return font(f).width(s)
 
