@@ -15,10 +15,10 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from picture_png import PictureError, read_table, write_png  # noqa: E402
+from picture_png import PictureError, read_table  # noqa: E402
 from picture_art_a import (  # noqa: E402
-    BG, BLUE, DARK, GREEN, GREY, INK, RED, WHITE, Canvas, bulge, drawing_registry, equipment, ground, instrument,
-    meter, noise, open_end, pair, probe, resistor_v, sine, termination)
+    BG, BLUE, DARK, GREEN, GREY, INK, RED, WHITE, bulge, drawing_registry, equipment, ground, instrument,
+    meter, noise, open_end, pair, probe, resistor_v, sine, termination, write_pictures)
 
 FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "pictures")
 
@@ -985,14 +985,6 @@ def usb_stick(cv, pid):
 # Output
 # ============================================================================
 
-def scaled(rows, n):
-    out = []
-    for row in rows:
-        line = [c for c in row for _ in range(n)]
-        out.extend([line] * n)
-    return out
-
-
 def main(argv):
     args = argv[1:]
     preview, scale = None, 3
@@ -1013,23 +1005,7 @@ def main(argv):
     except PictureError as e:
         print(e, file=sys.stderr)
         return 1
-    for pid in ids or sorted(DRAWINGS):
-        if pid not in DRAWINGS or pid not in table:
-            print(f"picture {pid}: not drawn by this script", file=sys.stderr)
-            return 1
-        e = table[pid]
-        cv = Canvas(e.width, e.height, e.depth)
-        DRAWINGS[pid](cv, pid)
-        try:
-            cv.check(f"picture {pid}")
-        except ValueError as err:
-            print(err, file=sys.stderr)
-            return 1
-        write_png(os.path.join(FOLDER, e.file), cv.rows)
-        if preview:
-            os.makedirs(preview, exist_ok=True)
-            write_png(os.path.join(preview, f"{pid}.png"), scaled(cv.rows, scale))
-    return 0
+    return write_pictures(DRAWINGS, table, FOLDER, ids, preview, scale)
 
 
 if __name__ == "__main__":

@@ -18,8 +18,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from picture_png import PictureError, read_table, write_png  # noqa: E402
-from picture_art_a import Canvas, drawing_registry, ground, sine  # noqa: E402
+from picture_png import PictureError, read_table  # noqa: E402
+from picture_art_a import drawing_registry, ground, sine, write_pictures  # noqa: E402
 from picture_art_b import (  # noqa: E402
     BG, BLUE, DARK, GREEN, GREY, INK, LIGHT_BLUE, RED, WHITE, Trace, ac_source, battery_h, battery_v,
     break_mark,
@@ -1666,10 +1666,6 @@ def form_picture(cv, form):
 # ============================================================================
 
 
-def enlarged(rows, n):
-    return [[c for c in row for _ in range(n)] for row in rows for _ in range(n)]
-
-
 def main(argv):
     parser = argparse.ArgumentParser(description="Draws the pictures " + ", ".join(RANGES) + ".")
     parser.add_argument("ids", nargs="*", type=int, metavar="ID", help="only these pictures")
@@ -1687,20 +1683,7 @@ def main(argv):
     except PictureError as e:
         print(e, file=sys.stderr)
         return 1
-    unknown = [i for i in opts.ids if i not in DRAWINGS or i not in table]
-    if unknown:
-        print(f"not drawn by this script: {unknown}", file=sys.stderr)
-        return 1
-    for pid in opts.ids or sorted(DRAWINGS):
-        entry = table[pid]
-        cv = Canvas(entry.width, entry.height, entry.depth)
-        DRAWINGS[pid](cv, pid)
-        cv.check(f"picture {pid}")
-        write_png(os.path.join(FOLDER, entry.file), cv.rows)
-        if opts.preview:
-            os.makedirs(opts.preview, exist_ok=True)
-            write_png(os.path.join(opts.preview, f"{pid}.png"), enlarged(cv.rows, opts.scale))
-    return 0
+    return write_pictures(DRAWINGS, table, FOLDER, opts.ids, opts.preview, opts.scale)
 
 
 if __name__ == "__main__":

@@ -10,6 +10,9 @@ outline on the outermost pixels.
 
 import math
 import os
+import sys
+
+from picture_png import write_png
 
 FONT_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "fonts")
 
@@ -265,6 +268,36 @@ def drawing_registry(drawings):
             return fn
         return register
     return deco
+
+
+def enlarged(rows, n):
+    """The rows with every pixel n x n."""
+    return [[c for c in row for _ in range(n)] for row in rows for _ in range(n)]
+
+
+def write_pictures(drawings, table, folder, ids, preview=None, scale=3):
+    """Draws the pictures ids (every id of drawings when none are given) at
+    their table size and depth into folder, with enlarged copies in preview;
+    answers the exit status."""
+    ids = list(ids) or sorted(drawings)
+    unknown = [i for i in ids if i not in drawings or i not in table]
+    if unknown:
+        print(f"not drawn by this script: {unknown}", file=sys.stderr)
+        return 1
+    for pid in ids:
+        entry = table[pid]
+        cv = Canvas(entry.width, entry.height, entry.depth)
+        drawings[pid](cv, pid)
+        try:
+            cv.check(f"picture {pid}")
+        except ValueError as err:
+            print(err, file=sys.stderr)
+            return 1
+        write_png(os.path.join(folder, entry.file), cv.rows)
+        if preview:
+            os.makedirs(preview, exist_ok=True)
+            write_png(os.path.join(preview, f"{pid}.png"), enlarged(cv.rows, scale))
+    return 0
 
 
 def text_width(s, f=1):
