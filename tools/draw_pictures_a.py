@@ -15,7 +15,6 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from picture_png import PictureError, read_table  # noqa: E402
 from picture_art_a import (  # noqa: E402
     BG, BLUE, DARK, GREEN, GREY, INK, RED, WHITE, bulge, drawing_registry, equipment, ground, instrument,
     meter, noise, open_end, pair, probe, resistor_v, sine, termination, write_pictures)
@@ -1000,12 +999,7 @@ def main(argv):
         else:
             print(__doc__[__doc__.index("usage:"):].rstrip(), file=sys.stderr)
             return 2
-    try:
-        table = {e.key: e for e in read_table(os.path.join(FOLDER, "pictures.txt"))}
-    except PictureError as e:
-        print(e, file=sys.stderr)
-        return 1
-    return write_pictures(DRAWINGS, table, FOLDER, ids, preview, scale)
+    return write_pictures(DRAWINGS, FOLDER, ids, preview, scale)
 
 
 if __name__ == "__main__":

@@ -18,7 +18,6 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from picture_png import PictureError, read_table  # noqa: E402
 from picture_art_a import drawing_registry, ground, sine, write_pictures  # noqa: E402
 from picture_art_b import (  # noqa: E402
     BG, BLUE, DARK, GREEN, GREY, INK, LIGHT_BLUE, RED, WHITE, Trace, ac_source, battery_h, battery_v,
@@ -1678,12 +1677,7 @@ def main(argv):
             doc = " ".join((DRAWINGS[pid].__doc__ or "").split())
             print(f"{pid}  {doc}")
         return 0
-    try:
-        table = {e.key: e for e in read_table(os.path.join(FOLDER, "pictures.txt"))}
-    except PictureError as e:
-        print(e, file=sys.stderr)
-        return 1
-    return write_pictures(DRAWINGS, table, FOLDER, opts.ids, opts.preview, opts.scale)
+    return write_pictures(DRAWINGS, FOLDER, opts.ids, opts.preview, opts.scale)
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@ import math
 import os
 import sys
 
-from picture_png import write_png
+from picture_png import PictureError, read_table, write_png
 
 FONT_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "fonts")
 
@@ -275,10 +275,15 @@ def enlarged(rows, n):
     return [[c for c in row for _ in range(n)] for row in rows for _ in range(n)]
 
 
-def write_pictures(drawings, table, folder, ids, preview=None, scale=3):
+def write_pictures(drawings, folder, ids, preview=None, scale=3):
     """Draws the pictures ids (every id of drawings when none are given) at
-    their table size and depth into folder, with enlarged copies in preview;
-    answers the exit status."""
+    the size and depth of folder's pictures.txt into folder, with enlarged
+    copies in preview; answers the exit status."""
+    try:
+        table = {e.key: e for e in read_table(os.path.join(folder, "pictures.txt"))}
+    except PictureError as e:
+        print(e, file=sys.stderr)
+        return 1
     ids = list(ids) or sorted(drawings)
     unknown = [i for i in ids if i not in drawings or i not in table]
     if unknown:
