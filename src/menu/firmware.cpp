@@ -13,6 +13,7 @@
 #include "host/platform.h"
 #include "menu/menus.h"
 #include "menu/navigator.h"
+#include "menu/subsystems.h"
 #include "params/params.h"
 #include "params/setups.h"
 #include "results/memory.h"
@@ -33,6 +34,8 @@ void firmware_program_reset() {
     identity_program_reset();
     battery_program_reset();
     results_program_reset();
+    measuring_program_reset();
+    register_measuring_subsystems();
     s_started_once = false;
 }
 

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "battery/battery.h"
+#include "bridge/bridge_module.h"
+#include "cable/cable_module.h"
 #include "display/draw.h"
 #include "display/font.h"
 #include "display/keys.h"
@@ -14,9 +16,12 @@
 #include "params/params.h"
 #include "results/flows.h"
 #include "service/identity.h"
+#include "tdr/tdr_module.h"
 #include "text/dialogs.h"
 #include "text/language.h"
 #include "text/markup.h"
+#include "vf/vf_module.h"
+#include "xdsl/xdsl_module.h"
 
 namespace vx {
 

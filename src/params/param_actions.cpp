@@ -57,9 +57,29 @@ const ActionBinding ACTIONS[] = {
     {0, nullptr},
 };
 
+// Actions of the measuring subsystems, registered at program start.
+constexpr int MAX_REGISTERED = 48;
+ActionBinding s_registered[MAX_REGISTERED];
+
 }  // namespace
 
+void set_param_action(uint32_t id, ParamRoutine routine) {
+    ActionBinding* empty = nullptr;
+    for (ActionBinding& a : s_registered) {
+        if (a.routine && a.id == id) {
+            a.routine = routine;
+            return;
+        }
+        if (!a.routine && !empty) empty = &a;
+    }
+    if (!routine) return;
+    if (!empty) param_fatal_error(PARARRAYOVERFLOWTXT);
+    *empty = ActionBinding{id, routine};
+}
+
 ParamRoutine param_action_routine(uint32_t id) {
+    for (const ActionBinding& a : s_registered)
+        if (a.routine && a.id == id) return a.routine;
     for (const ActionBinding* a = ACTIONS; a->id != 0; ++a)
         if (a->id == id) return a->routine;
     return nullptr;

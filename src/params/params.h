@@ -83,6 +83,9 @@ extern const int PARAM_KEY_COUNT;
 // Routines of the actions by text id (params/param_actions.cpp); 0 when the
 // action has none yet.
 ParamRoutine param_action_routine(uint32_t id);
+// Binds an action's routine from a higher layer (nullptr unbinds); wiring made
+// at program start, kept by a program reset.
+void set_param_action(uint32_t id, ParamRoutine routine);
 
 // Records reached on every key or tick, located after each load.
 struct NamedParams {

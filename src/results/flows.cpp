@@ -27,7 +27,8 @@ namespace {
 constexpr uint32_t RESULT_COLUMNS[] = {RESULTNAMETXT, 1, MEASMODETXT, 140, MEASSTARTTIMETXT, 222, 0};
 constexpr uint32_t SETUP_COLUMNS[] = {SETUPNAMETXT, 1, MEASMODETXT, 150, 0};
 
-constexpr int MAX_ROUTES = 32;
+// Room for every option of MEASMODETXT (57) and a few test modes.
+constexpr int MAX_ROUTES = 72;
 struct ModeRoute {
     TextId mode;
     ModeScreen screen;
@@ -86,7 +87,16 @@ void set_mode_screen(TextId mode, ModeScreen screen) {
         }
         if (!r.screen && !empty) empty = &r;
     }
-    if (screen && empty) *empty = ModeRoute{mode, screen};
+    if (!screen) return;
+    // A route that does not fit is a wiring fault: never drop it silently.
+    if (!empty) param_fatal_error(PARARRAYOVERFLOWTXT);
+    *empty = ModeRoute{mode, screen};
+}
+
+bool has_mode_screen(TextId mode) {
+    for (const ModeRoute& r : s_routes)
+        if (r.screen && r.mode == mode) return true;
+    return false;
 }
 
 bool viewing_result() { return s_viewing; }

@@ -14,8 +14,10 @@ namespace vx {
 using ModeScreen = int (*)();
 
 // Routes a value of MEASMODETXT to its screen (nullptr removes the route).
-// Routes are wiring, not program state: a program reset keeps them.
+// Routes are wiring, not program state: a program reset keeps them. A route
+// that does not fit stops with "!!! Software error !!!".
 void set_mode_screen(TextId mode, ModeScreen screen);
+bool has_mode_screen(TextId mode);
 
 // Set while a stored result is shown rather than measured.
 bool viewing_result();

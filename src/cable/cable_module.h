@@ -1,0 +1,9 @@
+// The cable library: program-start wiring and the entry points the menus call.
+#pragma once
+
+namespace vx {
+
+void cable_program_reset();  // process-wide state to its program-start values
+void cable_register();       // dependency steps, parameter actions, mode screens
+
+}  // namespace vx

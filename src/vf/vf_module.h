@@ -1,0 +1,9 @@
+// The voice-frequency tests: program-start wiring and the entry points the menus call.
+#pragma once
+
+namespace vx {
+
+void vf_program_reset();  // process-wide state to its program-start values
+void vf_register();       // dependency steps, parameter actions, mode screens
+
+}  // namespace vx
