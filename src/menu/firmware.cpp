@@ -18,6 +18,7 @@
 #include "params/setups.h"
 #include "results/memory.h"
 #include "service/identity.h"
+#include "tdr/tdr_module.h"
 #include "text/language.h"
 #include "text/texts.h"
 
@@ -112,6 +113,7 @@ void firmware_main() {
     set_status_mode(1);
     draw_screen_furniture();
     if (g_identity.serial[0]) battery_start_check();
+    tdr_boot_start();
 
     main_menu_loop();
 }

@@ -461,7 +461,7 @@ const MenuRecord HELP_MENU = {HELPMENUTXT, HELPMENUTEXV, {{}, {}, {}, {}, {}, {0
 
 // ---- main menu --------------------------------------------------------------
 
-constexpr uint32_t SERVICE_MEMBERS[] = {SERVICEFUNCTIONTXT, STARTSERVICEFUNCTIONTXT, SPACETXT, SETCALDATETXT,
+constexpr uint32_t SERVICE_MEMBERS[] = {SERVICEFUNCTIONTXT, STARTSERVICEFUNCTIONTXT, EMPTYMTXT, SETCALDATETXT,
                                          VFCAL0TXT, 0};
 
 int service_menu(TextId) {
