@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "battery/battery.h"
+#include "cable/cable.h"
 #include "display/draw.h"
 #include "display/font.h"
 #include "display/keys.h"
@@ -114,6 +115,7 @@ void firmware_main() {
     draw_screen_furniture();
     if (g_identity.serial[0]) battery_start_check();
     tdr_boot_start();
+    cable_start_check();
 
     main_menu_loop();
 }
