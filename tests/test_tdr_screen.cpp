@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "display/draw.h"
+#include "firmware_run.h"
 #include "headless/headless.h"
 #include "host/hw.h"
 #include "host/keyring.h"
@@ -325,6 +326,199 @@ TEST_F(TdrFlows, KnownDistanceBetweenCursorAndMarkerAtTheSamePlaceTakesNothing) 
     EXPECT_TRUE(host->shows("HALF PROPAGATION VELOCITY"));
     keys("ESC");
     EXPECT_EQ(fixed(TDRPV2TXT), 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// The data packets of result entry i: (type, length) in order.
+std::vector<std::pair<int, int>> data_packets(int i) {
+    std::vector<std::pair<int, int>> out;
+    const int keep = g_results.current;
+    g_results.current = i;
+    for (int32_t p = data_start(); p < current_end(); p = next_packet_address(p))
+        out.emplace_back(read_word(p + 1) & 0x7F, read_word(p));
+    g_results.current = keep;
+    return out;
+}
+
+std::vector<int16_t> stored_samples(int i) {
+    std::vector<int16_t> out;
+    const int keep = g_results.current;
+    g_results.current = i;
+    for (int32_t p = data_start(); p < current_end(); p = next_packet_address(p))
+        for (int w = 6; w < read_word(p); ++w) out.push_back(int16_t(read_word(p + w)));
+    g_results.current = keep;
+    return out;
+}
+
+TEST_F(TdrFlows, SavedTraceIsStoredSampleForSampleAndViewedAsMemory) {
+    open("L1");
+    keys("START wait=300 START F1");
+    ASSERT_TRUE(host->shows("SAVE RESULT")) << host->text_dump();
+    keys("ENTER wait=300");
+    ASSERT_EQ(used_entries(), 1);
+    EXPECT_EQ(g_results.dir[0].state, RS_STORED);
+    const std::vector<std::pair<int, int>> expected = {{18, 506}, {18, 506}, {18, 506}, {18, 102}};
+    EXPECT_EQ(data_packets(0), expected);
+    const std::vector<int16_t> samples = stored_samples(0);
+    ASSERT_EQ(samples.size(), size_t(TDR_SAMPLES));
+    for (int i = 0; i < TDR_SAMPLES; ++i) ASSERT_EQ(samples[size_t(i)], offset_sample(i)) << i;
+
+    keys("ESC ESC");
+    menu_item("STORED RESULTS");
+    keys("ENTER");
+    EXPECT_EQ(at(140, 73), "TDR") << host->text_dump();
+    g_tdr_traces.live[800] = 0;  // viewing reads the trace back
+    keys("ENTER");
+    EXPECT_EQ(centred_status(), "MEMORY") << host->text_dump();
+    EXPECT_EQ(g_tdr_traces.live[800], offset_sample(800));
+    EXPECT_FALSE(save_offered());
+    keys("START");
+    EXPECT_EQ(centred_status(), "MEMORY") << "START does nothing in the recalled view";
+    keys("ESC");
+    EXPECT_TRUE(host->shows("STORED RESULTS") || host->shows("RESULT")) << host->text_dump();
+}
+
+TEST_F(TdrFlows, DifferenceWithTheSameWaveformIsFlat) {
+    open("L1");
+    keys("START wait=300 START F1 ENTER wait=300 ESC ESC");
+    open("L1 - MEMORY");
+    ASSERT_TRUE(host->shows("STORED WAVEFORMS")) << host->text_dump();
+    keys("ENTER");
+    EXPECT_TRUE(host->shows("NAME")) << host->text_dump();
+    EXPECT_FALSE(save_offered());
+    keys("START wait=500");
+    for (int x : {40, 160, 300}) EXPECT_EQ(curve_y(x, C_BLUE), 97) << x;
+    for (int i = 0; i < TDR_SAMPLES; i += 97) EXPECT_EQ(g_tdr_traces.live[i], 0) << i;
+    keys("F4 F5 F6 SMOOTH");  // fixed settings
+    EXPECT_EQ(highlighted(), nullptr);
+    keys("START ESC");
+}
+
+TEST_F(TdrFlows, MemoryModeLeftWithoutAChoiceLeavesTheScreen) {
+    open("L1 & MEMORY");
+    ASSERT_TRUE(host->shows("STORED WAVEFORMS")) << host->text_dump();
+    keys("ESC");
+    EXPECT_TRUE(host->shows("TDR TESTS")) << host->text_dump();
+    EXPECT_FALSE(meas_lamp());
+}
+
+// A result of another kind: five full packets, more than a trace holds.
+void make_foreign_result(uint32_t tdr_mode, int packets, int16_t base) {
+    param_set_value(MEASMODETXT, TRANSMITTINGTXT);
+    param_set_value(TDRMODETXT, tdr_mode);
+    ASSERT_EQ(begin_result(0), 2);
+    std::vector<uint16_t> p(PACKET_WORDS, 0);
+    p[0] = PACKET_WORDS;
+    p[1] = 0x31;
+    for (int n = 0; n < packets; ++n) {
+        for (int w = 2; w < PACKET_WORDS; ++w) p[size_t(w)] = uint16_t(base + n * 1000 + w);
+        ASSERT_EQ(append_packet(p.data()), 1);
+    }
+    set_current_stored();
+}
+
+TEST_F(TdrFlows, RecalledForeignResultFillsTheBuffersAndNoMore) {
+    open("L1");
+    make_foreign_result(TDRL1LONGTIMETXT, 5, 0);
+    make_foreign_result(TDRL1TXT, 1, 7);
+    keys("2");
+    ASSERT_TRUE(host->shows("RECALL FROM MEMORY")) << host->text_dump();
+    keys("F1");
+    ASSERT_TRUE(host->shows("STORED WAVEFORMS")) << host->text_dump();
+    keys("ENTER");
+    EXPECT_EQ(centred_status(), "MEMORY") << host->text_dump();
+    // 506 samples a packet: packets 1 to 3 and part of the fourth fill the
+    // live trace; the fifth is the minimum envelope's first, then the entry ends.
+    EXPECT_EQ(g_tdr_traces.live[0], 6);
+    EXPECT_EQ(g_tdr_traces.live[506], 1006);
+    EXPECT_EQ(g_tdr_traces.live[1595], int16_t(3000 + 6 + 1595 - 1518));
+    EXPECT_EQ(g_tdr_traces.minimum[0], 4006);
+    EXPECT_EQ(g_tdr_traces.minimum[600], 0);
+    EXPECT_EQ(g_tdr_traces.maximum[0], 0);
+
+    keys("2 F1 DOWN ENTER");  // the one-packet result
+    EXPECT_EQ(g_tdr_traces.live[0], 13);
+    EXPECT_EQ(g_tdr_traces.live[505], 13 + 505);
+    EXPECT_EQ(g_tdr_traces.live[506], 0);
+    keys("ESC");
+    EXPECT_FALSE(meas_lamp());
+}
+
+TEST_F(TdrFlows, StoreAndRecallAVelocityAndASetup) {
+    open("L1");
+    keys("1");
+    ASSERT_TRUE(host->shows("STORE TO MEMORY")) << host->text_dump();
+    EXPECT_FALSE(host->shows("RESULT")) << "no trace, no RESULT";
+    keys("F3 wait=300");
+    keys("ENTER wait=300");  // the setup's name as it stands
+    EXPECT_EQ(param_value(SETUPTYPETXT), SETUPTYPESETUPTXT);
+    param_set_value(TDRPV2TXT, 1300);
+    keys("2");
+    ASSERT_TRUE(host->shows("RECALL FROM MEMORY")) << host->text_dump();
+    EXPECT_TRUE(host->shows("USER STORED"));
+    keys("F3");
+    ASSERT_TRUE(host->shows("STORED V/2 VALUES")) << host->text_dump();
+    keys("ENTER");
+    EXPECT_EQ(fixed(TDRPV2TXT), 1000);
+    EXPECT_TRUE(host->shows("MODE")) << host->text_dump();
+    keys("2 F2");  // no whole setup is stored: nothing to pick
+    keys("ESC");
+    EXPECT_TRUE(host->shows("MODE")) << host->text_dump();
+}
+
+}  // namespace
+
+namespace {
+
+// Modes the menu does not offer, run directly.
+TEST(TdrModes, TwoPairsDrawTheSecondAtHalfAmplitudeAndMoveIt) {
+    FirmwareRun run([] {
+        param_load(0);
+        enter_tdr_test(TDRL1ANDL2TXT);
+    });
+    run.keys("START wait=500");
+    for (int i = 0; i < TDR_SAMPLES; i += 53) {
+        EXPECT_EQ(g_tdr_traces.live[i], offset_sample(i)) << i;
+        EXPECT_EQ(g_tdr_traces.second[i], int16_t(offset_sample(i) / 2)) << i;
+    }
+    const int x = 100;  // sample 500
+    const int y = 97 - (g_tdr_traces.second[500] >> 9);
+    EXPECT_EQ(run.host->pixel(x, y), C_BROWN);
+    run.keys("START UP UP");
+    EXPECT_EQ(run.host->pixel(x, y - 2), C_BROWN);
+    EXPECT_EQ(g_tdr.vertical_offset, 2);
+    for (int n = 0; n < 130; ++n) run.host->keys("UP");
+    run.host->advance(500);
+    EXPECT_EQ(g_tdr.vertical_offset, 126);
+    run.keys("ESC");
+    EXPECT_TRUE(run.returned);
+}
+
+TEST(TdrModes, PairTwoIsAcquiredAtHalfAmplitude) {
+    FirmwareRun run([] {
+        param_load(0);
+        enter_tdr_test(TDRL2TXT);
+    });
+    run.keys("START wait=300 START");
+    EXPECT_EQ(g_tdr_traces.live[1150], int16_t(offset_sample(1150) / 2));
+    run.keys("ESC");
+    EXPECT_TRUE(run.returned);
+}
+
+TEST(TdrModes, LongTimeKeepsSettingsAndSavingWhileItMeasures) {
+    FirmwareRun run([] {
+        param_load(0);
+        enter_tdr_test(TDRLONGTIMETXT);
+    });
+    run.keys("START wait=1000 F4");
+    EXPECT_EQ(g_tdr.selected, uint32_t(TDRRANGETXT));
+    run.keys("ESC");  // ignored while it measures
+    EXPECT_FALSE(run.returned);
+    run.keys("START ESC");
+    EXPECT_TRUE(run.returned);
 }
 
 }  // namespace
