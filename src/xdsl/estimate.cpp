@@ -175,7 +175,7 @@ void estimate(const EstimateInput& in, EstimateResult* out) {
             out->bits[i] = 0;
             int n = in.first + i * in.step;
             int tn = in.wide ? 2 * n : n;
-            int psd = template_psd(tn, in.table, in.upbo, in.dpbo);
+            int psd = tn < in.tone_min || tn > in.tone_max ? XDSL_NONE : template_psd(tn, in.table, in.upbo, in.dpbo);
             int loss = in.loss ? in.loss[i] : XDSL_NONE;
             int noise = in.noise ? in.noise[i] : XDSL_NONE;
             if (psd == XDSL_NONE || loss == XDSL_NONE || noise == XDSL_NONE) continue;

@@ -82,6 +82,7 @@ struct EstimateInput {
     bool vdsl = false, adsl = false;
     bool wide = false;         // 8.625 kHz subchannels: the template is read at 2n
     int first = 0, step = 1, count = 0;  // grid: point i is subchannel first + i * step
+    int tone_min = 0, tone_max = 32767;  // template tones outside carry nothing (annex J, M edge)
     const int16_t* loss = nullptr;       // count values, 0.01 dB
     const int16_t* noise = nullptr;      // count values, 0.01 dBm/Hz
 };
