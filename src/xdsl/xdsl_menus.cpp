@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cable/cable.h"
 #include "display/draw.h"
 #include "display/font.h"
 #include "display/keys.h"
@@ -561,8 +562,6 @@ void set_mode(TextId mode) {
     dependency_update();
 }
 
-SingleEndCableRow s_cable_row = nullptr;
-
 }  // namespace
 
 const MenuRecord* const XDSL_MENU_RECORDS[] = {
@@ -572,8 +571,6 @@ const MenuRecord* const XDSL_MENU_RECORDS[] = {
     &TELMARO_MENU, nullptr,
 };
 
-void set_single_end_cable_row(SingleEndCableRow apply) { s_cable_row = apply; }
-
 int master_mode_menu(TextId) {
     set_mode(AUTOMATICTESTTXT);
     g_nav.ec_switch = false;
@@ -582,7 +579,7 @@ int master_mode_menu(TextId) {
 
 int auto_single_end_menu(TextId) {
     set_mode(AUTOMATICTEST1TXT);
-    if (s_cable_row) s_cable_row(6);
+    apply_standard_row(6);
     dependency_update();
     g_nav.ec_switch = false;
     return run_menu(&SINGLE_END_MENU, 0);

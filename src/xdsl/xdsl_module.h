@@ -19,9 +19,6 @@ extern const MenuRecord* const XDSL_MENU_RECORDS[];
 // Answers 0, or 5 after a template pick.
 int xdsl_start_screen(TextId label);
 
-// The standard cable row the SINGLE END LINE TEST applies on entry.
-using SingleEndCableRow = void (*)(int row);
-void set_single_end_cable_row(SingleEndCableRow apply);
 // The multimeter block of the automatic test: 0 when the test may start.
 using DmmBlock = int (*)();
 void set_dmm_block(DmmBlock block);
