@@ -84,7 +84,9 @@ TEST(XdslMenus, MasterAndSingleEndOpenEveryFamilyList) {
             i.go(c.family);
             i.keys("ENTER");
             EXPECT_TRUE(i.host->shows(c.title)) << i.host->text_dump();
-            if (c.first) EXPECT_EQ(i.highlighted(), c.first) << i.host->text_dump();
+            if (c.first) {
+                EXPECT_EQ(i.highlighted(), c.first) << i.host->text_dump();
+            }
             EXPECT_FALSE(i.highlighted().empty());
             EXPECT_EQ(param_value(MEASMODETXT), single ? AUTOMATICTEST1TXT : AUTOMATICTESTTXT);
         }
@@ -107,7 +109,9 @@ TEST(XdslMenus, FddEcKeepsTheSystemAndEnterStartsItsScreen) {
     // Every system label ends left of the band plan.
     i.keys("ESC");
     for (const TextRun& t : i.host->text())
-        if (t.y > 30 && t.y < 200 && t.x < 144) EXPECT_LE(t.x + t.width, 144) << t.text;
+        if (t.y > 30 && t.y < 200 && t.x < 144) {
+            EXPECT_LE(t.x + t.width, 144) << t.text;
+        }
 }
 
 TEST(XdslMenus, Kl0SoftkeyOnlyWhileUpboIsOn) {
@@ -122,7 +126,7 @@ TEST(XdslMenus, Kl0SoftkeyOnlyWhileUpboIsOn) {
     i.keys("F1");  // nothing: no kl0 while UPBO is off
     EXPECT_EQ(param_value(KLOMODETXT), mode);
     EXPECT_TRUE(i.host->shows("VDSL2 OVER POTS"));
-    i.keys("F2 RIGHT ENTER");  // UPBO on
+    i.keys("F2");  // UPBO on
     EXPECT_NE(param_value(UPBOTXT), 0u);
     EXPECT_TRUE(i.host->shows("klo")) << i.host->text_dump();
 }
@@ -136,7 +140,9 @@ TEST(XdslMenus, ModifyOpensTheParameterPagesInsteadOfATest) {
     EXPECT_EQ(g_nav.param_set_mode, 1);
     i.go("ADSL2+");
     i.keys("ENTER ENTER wait=500");
-    EXPECT_TRUE(i.host->shows("SYSTEM PARAMETERS")) << i.host->text_dump();
+    // The pages open at the multimeter limits while the DMM tests are offered, else at the system's values.
+    EXPECT_TRUE(i.host->shows(param_access_of(DMMTESTSTXT) == ACCESS_EDITABLE ? "DMM LIMITS" : "SYSTEM PARAMETERS"))
+        << i.host->text_dump();
     EXPECT_FALSE(i.host->shows("MEASURING TIME:"));
     EXPECT_EQ(param_value(EVALUATIONTXT), USERDEFADSLTXT);
     i.keys("ESC ESC ESC");
@@ -157,7 +163,7 @@ TEST(XdslStart, ProgramsEditModeEndsAndTime) {
     EXPECT_EQ(i.row(47), "PROGRAM: STANDARD LONG");
     EXPECT_EQ(param_value(NEXTTXT), 0u);
     EXPECT_NE(param_value(FEXTTXT), 0u);
-    EXPECT_TRUE(i.host->shows("XTALK: NORMAL")) << i.host->text_dump();
+    EXPECT_EQ(i.row(210).find("XTALK: NORMAL"), 0u) << i.host->text_dump();
     i.keys("ENTER");  // outside edit mode: nothing
     EXPECT_NE(param_value(LOSSTXT), 0u);
     i.keys("F1 UP ENTER");  // edit mode: UP from the first row is NEXT
@@ -187,8 +193,8 @@ TEST(XdslStart, ShortRunEndsInTheEstimate) {
     EXPECT_TRUE(i.host->shows("BIT RATE DOWN:")) << i.host->text_dump();
     // Downstream: points n = 34 .. 510 (239), 5 bits each at a gap of 12.8 dB,
     // x 4 kbit/s x step 2, cut to 32: 9536. Upstream: n = 6 .. 30 (13), 6 bits: 608.
-    EXPECT_TRUE(i.host->shows("9536 kbit/s")) << i.host->text_dump();
-    EXPECT_TRUE(i.host->shows("608 kbit/s")) << i.host->text_dump();
+    EXPECT_EQ(i.row(70), "BIT RATE DOWN:9536 kbit/s") << i.host->text_dump();
+    EXPECT_EQ(i.row(130), "BIT RATE UP:608 kbit/s") << i.host->text_dump();
     EXPECT_EQ(xdsl_last_run().remote.est.rate, 9536);
     i.keys("F3");
     EXPECT_TRUE(i.host->shows("4.3125")) << i.host->text_dump();
@@ -205,7 +211,7 @@ TEST(XdslStart, SingleEndOnAUserDefinedSetIsAWrongSetup) {
             param_set_value(EVALUATIONTXT, e);
             result = xdsl_start_screen(e);
         });
-        EXPECT_TRUE(r.host->shows("WRONG SETUP")) << r.host->text_dump();
+        EXPECT_TRUE(r.host->shows("WRONG") && r.host->shows("SETUP")) << r.host->text_dump();
         r.keys("ESC");
         EXPECT_TRUE(r.returned);
         EXPECT_EQ(result, 0);

@@ -50,29 +50,33 @@ void choose_system(TextId label) {
     xdsl_sync_min_rates();
 }
 
-// The band plan of the current templates: each band a bar over its tones,
-// upstream red, downstream blue, as high as its level; the box and captions
-// of a system without a plan when no band is in use.
+// The band plan of the current templates at (194, 80): each band a bar over
+// its tones, upstream red, downstream blue, as high as its level (-20 dBm/Hz
+// at the top, -80 at the axis). A system without bands gets the framed box
+// with the axis captions.
 void draw_band_plan() {
-    const int X = 144, Y = 45, W = 172, H = 56;
-    fill_rect(X, Y, W + 1, H + 1, C_BACKGROUND);
-    frame(X, Y, W, H, C_BLACK);
-    int font = current_font();
-    select_font(1);
-    set_cursor(152, 47);
-    draw_text(PSDTXT);
-    set_cursor(306, 85);
-    draw_text(FRTXT);
-    select_font(font);
     const ParamRecord* up = param_record(UPSTREAMTXPSDTEMPLATETXT);
     const ParamRecord* down = param_record(DOWNSTREAMTXPSDTEMPLATETXT);
-    if (!up || !down || !up->data || !down->data) return;
-    PsdTable tu{static_cast<const int16_t*>(up->data), UP_TEMPLATE_ROWS};
-    PsdTable td{static_cast<const int16_t*>(down->data), DOWN_TEMPLATE_ROWS};
+    PsdTable tu{up ? static_cast<const int16_t*>(up->data) : nullptr, UP_TEMPLATE_ROWS};
+    PsdTable td{down ? static_cast<const int16_t*>(down->data) : nullptr, DOWN_TEMPLATE_ROWS};
     int high = std::max(template_highest(tu), template_highest(td));
-    if (high <= 0) return;
-    const int left = X + 4, width = W - 24, base = Y + H - 12;  // axis line under the bars
-    hline(left, base + 1, width + 4, C_BLACK);
+    int font = current_font();
+    if (high <= 0) {
+        fill_rect(144, 45, 173, 57, C_BACKGROUND);
+        frame(144, 45, 172, 56, C_BLACK);
+        select_font(1);
+        set_cursor(152, 47);
+        draw_text(PSDTXT);
+        set_cursor(306, 85);
+        draw_text(FRTXT);
+        select_font(font);
+        return;
+    }
+    const int X = 194, Y = 80, W = 120, H = 60;
+    fill_rect(X, Y, W, H, C_BACKGROUND);
+    const int left = X + 2, width = W - 4, base = Y + H - 12, top = Y + 2;
+    vline(X, top, base - top + 2, C_BLACK);
+    hline(X, base + 1, W, C_BLACK);
     for (int col = 0; col < width; ++col) {
         int n0 = col * high / width, n1 = (col + 1) * high / width;
         int best_u = XDSL_NONE, best_d = XDSL_NONE;
@@ -80,21 +84,20 @@ void draw_band_plan() {
             best_u = std::max(best_u, template_psd(n, tu, nullptr, nullptr));
             best_d = std::max(best_d, template_psd(n, td, nullptr, nullptr));
         }
-        // -20 dBm/Hz at the top, -80 at the axis.
         for (int pass = 0; pass < 2; ++pass) {
             int v = pass ? best_u : best_d;
             if (v == XDSL_NONE) continue;
-            int h = (v + 8000) * (H - 20) / 6000;
-            if (h < 2) h = 2;
-            if (h > H - 20) h = H - 20;
+            int h = std::clamp((v + 8000) * (base - top) / 6000, 2, base - top);
             vline(left + col, base - h + 1, h, pass ? C_RED : C_BLUE);
         }
     }
     select_font(1);
-    set_cursor(left, base + 3);
+    set_cursor(X, base + 3);
     draw_text(USTXT);
-    set_cursor(left + 30, base + 3);
+    set_cursor(X + 24, base + 3);
     draw_text(DSTXT);
+    set_cursor(X + W - 50, base + 3);
+    draw_formatted("%.2f MHz", high * 4.3125 / 1000);
     select_font(font);
 }
 
