@@ -1,11 +1,20 @@
 // Reflectometer settings: the full-scale distance, the rules of the
 // dependency update, the automatic settings and the service mode.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "menu/firmware.h"
 #include "params/params.h"
 #include "tdr/tdr_settings.h"
 #include "tdr/tdr_state.h"
+#include "tdr_tool_paths.h"
 
 using namespace vx;
 
@@ -223,6 +232,74 @@ TEST_F(TdrSettings, AutomaticSettingsPutTheCursorAtTheDistance) {
     EXPECT_NEAR(g_tdr_view.cursor, 1500, 1);
     tdr_apply_auto_settings(100);  // 160 m: 159.5 m across
     EXPECT_NEAR(g_tdr_view.cursor, 1000, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The generator refuses bad reflectometer data with the place of the fault.
+struct TdrData : ::testing::Test {
+    std::filesystem::path dir;
+
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("vx_tdr_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        for (const char* f : {"settings.txt", "demo_waveform.txt"})
+            std::filesystem::copy_file(std::filesystem::path(VX_TDR_DIR) / f, dir / f);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    void edit(const char* file, const std::string& from, const std::string& to) {
+        std::ifstream in(dir / file);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string s = ss.str();
+        const size_t at = s.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        s.replace(at, from.size(), to);
+        std::ofstream(dir / file) << s;
+    }
+    int generate(std::string* message) {
+        const std::string cmd = std::string(VX_TDR_PYTHON) + " " + VX_GEN_TDR + " " + dir.string() + " " +
+                                VX_TDR_PARAM_LISTS + " " + (dir / "out.cpp").string() + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        char buf[512];
+        message->clear();
+        while (p && std::fgets(buf, sizeof buf, p)) *message += buf;
+        const int status = p ? pclose(p) : -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(TdrData, TheRealDataGeneratesAndFaultsAreRefused) {
+    std::string msg;
+    ASSERT_EQ(generate(&msg), 0) << msg;
+    struct Case {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"demo_waveform.txt", "-14800 ", "", "1595 samples, not 1596"},
+        {"demo_waveform.txt", "-14800 ", "40000 ", "outside 16 bits"},
+        {"settings.txt", "AUTO  300 ", "AUTO  100 ", "bounds must rise"},
+        {"settings.txt", "AUTO  32000  M32000TXT", "AUTO  29000  M32000TXT", "must cover 30000 m"},
+        {"settings.txt", "M16TXT: NS60TXT", "M16TXT: US330TXT", "US330TXT is not in PULSES"},
+        {"settings.txt", "M16000TXT=16000 M6400TXT=6400", "M6400TXT=6400 M16000TXT=16000", "options of TDRRANGE"},
+        {"settings.txt", "DB24TXT  DB18TXT  DB18TXT", "DB24TXT  DB19TXT  DB18TXT", "DB19TXT is no gain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        SetUp();
+        edit(c.file, c.from, c.to);
+        EXPECT_EQ(generate(&msg), 1);
+        EXPECT_NE(msg.find(c.message), std::string::npos) << msg;
+    }
 }
 
 }  // namespace

@@ -9,3 +9,12 @@ add_custom_command(
   COMMENT "Generating the reflectometer tables"
   VERBATIM)
 list(APPEND VORNAX_GENERATED_SOURCES ${VORNAX_GEN_DIR}/tdr_tables.cpp)
+
+# Where the tests find the generator, to run it on small bad data sets.
+file(CONFIGURE OUTPUT ${VORNAX_GEN_DIR}/tdr_tool_paths.h CONTENT
+"#pragma once
+#define VX_TDR_PYTHON \"${Python3_EXECUTABLE}\"
+#define VX_GEN_TDR \"${CMAKE_SOURCE_DIR}/tools/gen_tdr.py\"
+#define VX_TDR_DIR \"${VX_TDR_DIR}\"
+#define VX_TDR_PARAM_LISTS \"${CMAKE_SOURCE_DIR}/data/params/lists.txt\"
+")
