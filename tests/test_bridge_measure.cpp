@@ -13,6 +13,9 @@
 #include "bridge/bridge_modes.h"
 #include "bridge/bridge_result.h"
 #include "firmware_run.h"
+#include "text_screen.h"
+#include "display/draw.h"
+#include "host/readback.h"
 #include "host/hw.h"
 #include "host/keyring.h"
 
@@ -123,7 +126,9 @@ TEST(BridgeMeasure, KeysAndExcessiveVoltageStopTheStep) {
             run.keys("ESC");
         }
         EXPECT_EQ(status, c.expect) << c.mode << " key " << c.host_key;
-        if (c.box) EXPECT_TRUE(box_shown) << c.box;
+        if (c.box) {
+            EXPECT_TRUE(box_shown) << c.box;
+        }
         EXPECT_EQ(lamp_state(LAMP_MEAS), c.box ? 0 : 1) << "the box releases the circuit";
     }
 }
@@ -331,6 +336,39 @@ TEST(BridgeResult, ClearedFieldsHaveNoValueAndAccessorsStayInTheBlock) {
     EXPECT_EQ(step_offset(STEP_SLOTS, 0), -1);
     EXPECT_FALSE(has_value(quotient(1.0f, 0.0f)));
     EXPECT_FALSE(has_value(quotient(3e38f, 1e-30f)));
+}
+
+}  // namespace
+
+namespace {
+
+class BridgeFormatScreen : public TextScreen {};
+
+TEST_F(BridgeFormatScreen, VoltsAndGeneralFormatWithLimits) {
+    struct Case { float v, lower, upper; int trailing; const char* shown; } cases[] = {
+        {560.0f, NO_LIMIT, 500.0f, 9, ">@500@V@"},  {540.0f, NO_LIMIT, 500.0f, 9, "540@V@"},
+        {-50.0f, NO_LIMIT, 500.0f, 9, "-50.0@V@"},  {0.8f, 1.0f, 350.0f, 1, "<@1.0@V@   @"},
+        {0.3f, 0.2f, 500.0f, 9, "0.0@V@"},          {NO_VALUE, 1.0f, 350.0f, 1, ""},
+        {0.8f, 1.0f, 350.0f, 0, ""},  // the no-value mark is a line, not text
+    };
+    for (const Case& c : cases) {
+        readback_clear();
+        vx::clear_screen();
+        set_cursor(100, 50);
+        volts_with_limits(c.v, c.lower, c.upper, c.trailing);
+        std::string shown;
+        for (const TextRun& r : readback_visible()) shown += r.text + "@";
+        EXPECT_EQ(shown, c.shown) << c.v;
+    }
+    vx::clear_screen();
+    label_equals(250, 142, RlTXT);
+    EXPECT_EQ(value_with_limits(20000.0f, OHMTXT, 1.0f, 10000.0f, 4), 0);
+    EXPECT_EQ(resistance_with_limits(0.25f, OHMTXT, 1.0f, 10000.0f, 4), 1);
+    std::string shown;
+    for (const TextRun& r : readback_visible()) shown += r.text + "|";
+    EXPECT_NE(shown.find(">"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("10.00k"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("="), std::string::npos) << "the limit mark takes the equals sign: " << shown;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bridge/bridge_result.h"
+#include "cable/cable.h"
 #include "display/draw.h"
 #include "display/font.h"
 
@@ -36,24 +37,7 @@ void assemble(char* out, int size, float v, char sign_char, const char* number, 
 }  // namespace
 
 void eng_format(char* out, int size, float v, int width, int precision, char sign_char) {
-    if (size <= 0) return;
-    const double a = std::fabs(double(v));
-    if (v != 0 && (a < 1e-12 || a > 1e15)) {
-        std::snprintf(out, size_t(size), "%*.*e", width, precision, double(v));
-        return;
-    }
-    int row = 0;
-    for (int i = 0; i < 9; ++i)
-        if (PREFIXES[i].divisor <= a) row = i;
-    char number[ENG_TEXT];
-    std::snprintf(number, sizeof number, "%.*f", precision < 0 ? 0 : precision > 12 ? 12 : precision,
-                  a / PREFIXES[row].divisor);
-    int keep = width + 1;
-    if (keep < 1) keep = 1;
-    if (keep < int(sizeof number) && int(std::strlen(number)) > keep) number[keep] = 0;
-    const size_t len = std::strlen(number);
-    if (len > 0 && number[len - 1] == '.') number[len - 1] = 0;
-    assemble(out, size, v, sign_char, number, PREFIXES[row].prefix);
+    engineering_format(out, size, double(v), width, precision < 0 ? 0 : precision > 12 ? 12 : precision, sign_char);
 }
 
 void eng_format2(char* out, int size, float v, int width, char sign_char) {
@@ -137,6 +121,32 @@ int resistance_with_limits(float v, TextId unit, float lower, float upper, int f
         return 1;
     }
     return value_with_limits(v, unit, lower, upper, form);
+}
+
+void volts_with_limits(float v, float lower, float upper, int trailing) {
+    if (!has_value(v)) return;
+    const int32_t x = g_scr.cursor_x, y = g_scr.cursor_y;
+    const auto mark = [&](const char* m) {
+        set_cursor(x - string_width(m), y);
+        draw_string(m);
+        set_cursor(x, y);
+    };
+    float a = std::fabs(v);
+    if (upper != NO_LIMIT && a > upper * 1.1f) {
+        mark(">");
+        v = a = upper;
+    } else if (lower != NO_LIMIT && a < lower * 0.9f) {
+        if (trailing == 0) {
+            draw_no_value_mark();
+            return;
+        }
+        mark("<");
+        v = a = lower;
+    }
+    if (a < 0.5f) v = a = 0;
+    draw_formatted(a >= 99.9f ? "%3.0f" : "%3.1f", double(v));
+    draw_text(VTXT);
+    if (trailing != 0 && trailing != 9) draw_string("   ");
 }
 
 }  // namespace vx

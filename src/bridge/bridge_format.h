@@ -34,4 +34,11 @@ int value_with_limits(float v, TextId unit, float lower, float upper, int form);
 // Values below 1 as "%4.3f" with the unit, others as value_with_limits.
 int resistance_with_limits(float v, TextId unit, float lower, float upper, int form);
 
+// The voltage format: nothing for no value; above upper x 1.1 the upper limit
+// with ">" left of the value column; below lower x 0.9 the no-value mark
+// (trailing 0) or the lower limit with "<"; then "%3.1f" ("%3.0f" from 99.9)
+// and "V", three blanks after unless trailing is 0 or 9. A limit of 0 is none.
+constexpr float NO_LIMIT = 0.0f;
+void volts_with_limits(float v, float lower, float upper, int trailing);
+
 }  // namespace vx

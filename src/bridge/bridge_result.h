@@ -6,14 +6,15 @@
 #pragma once
 #include <cstdint>
 
+#include "cable/cable.h"
+
 namespace vx {
 
 constexpr int RESULT_BLOCK_WORDS = 228;
 constexpr int EXTENSION_WORDS = 1616;
 
-// A float of NO_VALUE or more means "no value".
-constexpr float NO_VALUE = 1e20f;
-inline bool has_value(float v) { return v < NO_VALUE; }
+// A float of NO_VALUE or more means "no value" (has_value of the cable library).
+constexpr float NO_VALUE = CABLE_NO_VALUE;
 
 // Byte offsets in the result block.
 enum ResultField : int {
