@@ -11,6 +11,7 @@
 #include "bridge/bridge_frontend.h"
 #include "bridge/bridge_measure.h"
 #include "bridge/bridge_modes.h"
+#include "bridge/dmm_format.h"
 #include "bridge/bridge_result.h"
 #include "firmware_run.h"
 #include "text_screen.h"
@@ -344,22 +345,7 @@ namespace {
 
 class BridgeFormatScreen : public TextScreen {};
 
-TEST_F(BridgeFormatScreen, VoltsAndGeneralFormatWithLimits) {
-    struct Case { float v, lower, upper; int trailing; const char* shown; } cases[] = {
-        {560.0f, NO_LIMIT, 500.0f, 9, ">@500@V@"},  {540.0f, NO_LIMIT, 500.0f, 9, "540@V@"},
-        {-50.0f, NO_LIMIT, 500.0f, 9, "-50.0@V@"},  {0.8f, 1.0f, 350.0f, 1, "<@1.0@V@   @"},
-        {0.3f, 0.2f, 500.0f, 9, "0.0@V@"},          {NO_VALUE, 1.0f, 350.0f, 1, ""},
-        {0.8f, 1.0f, 350.0f, 0, ""},  // the no-value mark is a line, not text
-    };
-    for (const Case& c : cases) {
-        readback_clear();
-        vx::clear_screen();
-        set_cursor(100, 50);
-        volts_with_limits(c.v, c.lower, c.upper, c.trailing);
-        std::string shown;
-        for (const TextRun& r : readback_visible()) shown += r.text + "@";
-        EXPECT_EQ(shown, c.shown) << c.v;
-    }
+TEST_F(BridgeFormatScreen, LimitMarkTakesThePlaceOfTheEqualsSign) {
     vx::clear_screen();
     label_equals(250, 142, RlTXT);
     EXPECT_EQ(value_with_limits(20000.0f, OHMTXT, 1.0f, 10000.0f, 4), 0);

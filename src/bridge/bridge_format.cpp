@@ -20,8 +20,6 @@ struct Prefix {
 constexpr Prefix PREFIXES[9] = {{1e-12, 'p'}, {1e-9, 'n'}, {1e-6, 'u'}, {1e-3, 'm'}, {1, ' '},
                                 {1e3, 'k'},   {1e6, 'M'},  {1e9, 'G'},  {1e12, 'T'}};
 
-int32_t s_eq_x = -1, s_eq_y = -1;  // where label_equals drew its "="
-
 // Sign, number and prefix into out, bounded by size.
 void assemble(char* out, int size, float v, char sign_char, const char* number, char prefix) {
     if (size <= 0) return;
@@ -68,17 +66,6 @@ void label_equals(int32_t x, int32_t y, TextId label) {
     draw_text_right(label);
     set_cursor(eq_x, y);
     draw_string("=");
-    s_eq_x = eq_x;
-    s_eq_y = y;
-    set_cursor(x, y);
-}
-
-void replace_equals(const char* mark) {
-    if (s_eq_x < 0) return;
-    const int32_t x = g_scr.cursor_x, y = g_scr.cursor_y;
-    fill_rect(s_eq_x, s_eq_y, string_width("="), font_height(), g_scr.bg);
-    set_cursor(s_eq_x, s_eq_y);
-    draw_string(mark);
     set_cursor(x, y);
 }
 
@@ -88,65 +75,6 @@ void value_with_unit(float v, TextId unit) {
     eng_format(text, sizeof text, v, 4, 3);
     draw_string(text);
     draw_text(unit);
-}
-
-int value_with_limits(float v, TextId unit, float lower, float upper, int form) {
-    if (!has_value(v)) return 1;
-    int shown = 1;
-    if (std::fabs(v) < lower * 0.9f) {
-        v = lower;
-        replace_equals("<");
-        shown = 0;
-    }
-    if (std::fabs(v) > upper * 1.1f) {
-        v = upper;
-        replace_equals(">");
-        shown = 0;
-    }
-    char text[ENG_TEXT];
-    if (form == 2)
-        eng_format2(text, sizeof text, v, 2);
-    else
-        eng_format(text, sizeof text, v, form == 3 ? 3 : 4, 3);
-    draw_string(text);
-    draw_text(unit);
-    return shown;
-}
-
-int resistance_with_limits(float v, TextId unit, float lower, float upper, int form) {
-    if (!has_value(v)) return 1;
-    if (v < 1.0f) {
-        draw_formatted("%4.3f ", double(v));
-        draw_text(unit);
-        return 1;
-    }
-    return value_with_limits(v, unit, lower, upper, form);
-}
-
-void volts_with_limits(float v, float lower, float upper, int trailing) {
-    if (!has_value(v)) return;
-    const int32_t x = g_scr.cursor_x, y = g_scr.cursor_y;
-    const auto mark = [&](const char* m) {
-        set_cursor(x - string_width(m), y);
-        draw_string(m);
-        set_cursor(x, y);
-    };
-    float a = std::fabs(v);
-    if (upper != NO_LIMIT && a > upper * 1.1f) {
-        mark(">");
-        v = a = upper;
-    } else if (lower != NO_LIMIT && a < lower * 0.9f) {
-        if (trailing == 0) {
-            draw_no_value_mark();
-            return;
-        }
-        mark("<");
-        v = a = lower;
-    }
-    if (a < 0.5f) v = a = 0;
-    draw_formatted(a >= 99.9f ? "%3.0f" : "%3.1f", double(v));
-    draw_text(VTXT);
-    if (trailing != 0 && trailing != 9) draw_string("   ");
 }
 
 }  // namespace vx
