@@ -76,6 +76,7 @@ int skip_for(int skip, int mode) {
 int measure(bool cont, int config, int count, int skip, float* const out[AVG_CHANNELS], int* samples,
             float* overdrive_count) {
     const int n = samples_for(count, g_run.mode);
+    g_run.excessive = false;
     int to_skip = skip_for(skip, g_run.mode);
     if (!cont) clear_averaging();
     countdown_update();
@@ -93,6 +94,7 @@ int measure(bool cont, int config, int count, int skip, float* const out[AVG_CHA
         }
         status = frontend_sample(ask);
         if (status == SAMPLE_EXCESSIVE) {
+            g_run.excessive = true;
             excessive_voltage_box();
             return STEP_ESC;
         }
@@ -241,7 +243,7 @@ TextId remote_kind_name(int kind) {
 }
 
 void bridge_measure_program_reset() {
-    g_run = BridgeRun{0, SENS_PROTECTED, false, false};
+    g_run = BridgeRun{0, SENS_PROTECTED, false, false, false};
     clear_averaging();
     s_cd = Countdown{};
 }

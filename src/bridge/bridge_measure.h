@@ -24,6 +24,7 @@ struct BridgeRun {
     int sensitivity;   // SENS_PROTECTED or SENS_SENSITIVE
     bool remote_used;  // the remote unit is used; lasts across runs until toggled
     bool overdrive;    // a step of the run saw an overdriven sample
+    bool excessive;    // the last step stopped on excessive voltage or current
 };
 extern BridgeRun g_run;
 
