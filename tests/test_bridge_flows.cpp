@@ -12,6 +12,7 @@
 #include "bridge/bridge_measure.h"
 #include "bridge/bridge_repeated.h"
 #include "bridge/bridge_result.h"
+#include "bridge/bridge_screens.h"
 #include "headless/headless.h"
 #include "host/hw.h"
 #include "host/keyring.h"
