@@ -207,6 +207,22 @@ TEST(BridgeFlows, RemoteUnitTogglesWithSoftkeySixAndCorrectsItsLeads) {
     EXPECT_EQ(i.softkeys(), "- - MODE - - -");
 }
 
+TEST(BridgeFlows, InsulationTimeAndCapacitanceWithTheRemoteUnit) {
+    Instrument i;
+    i.open_bridge_item(INSULATION);
+    EXPECT_EQ(i.softkeys(), "POLAR 5km 10km 20km MODE KIRNO");
+    EXPECT_TRUE(i.shows("40s")) << i.dump();
+    i.keys("F4 F6");
+    EXPECT_TRUE(i.shows("100s")) << i.dump();
+    i.keys("START");
+    EXPECT_TRUE(i.shows("101s")) << i.dump();
+    i.keys("ESC wait=500");
+    ASSERT_TRUE(i.shows("BRIDGE MEASUREMENTS")) << i.dump();
+    i.keys("DOWN ENTER");  // CAPACITANCE 2 WIRE, the remote unit still in use
+    i.keys("START wait=3000");
+    EXPECT_TRUE(i.shows("101.0n")) << i.dump();
+}
+
 // A source whose loop steps read an open loop.
 int open_loop_sample(float* const v[SAMPLE_VALUES]) {
     if (g_front.config == 62 && v[0]) *v[0] = 0.0f;

@@ -92,8 +92,8 @@ void draw_remote_unit(const ModePicture* p, int32_t x, int32_t y, int kind) {
     } else {
         draw_picture(274, 272, 24);
     }
-    set_cursor(318, 130);
-    draw_text_right(kind == REMOTE_QUORINS ? SLAVETXT : KIRNOTXT);
+    set_cursor(294, 90);
+    draw_text_centred(kind == REMOTE_QUORINS ? SLAVETXT : KIRNOTXT);
 }
 
 bool far_end_open(int code) {
