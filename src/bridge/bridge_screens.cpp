@@ -655,8 +655,15 @@ void choose_softkeys(int form) {
 
 // C.LIBR.: the cable of a stored result, or the library after a measurement.
 void open_cable_library(int form, int mode) {
-    (void)form;
-    (void)mode;
+    if (form == FORM_VIEW) {
+        if (xu32(XF_CABLE_MODE) == CABLE_MULTI)
+            section_editor();
+        else
+            loaded_cable_screen(false);
+        return;
+    }
+    cable_library(resistive_fault_mode(mode) ? LIBRARY_FULL : LIBRARY_SHORT);
+    copy_cable_into_result();
 }
 
 void edit_length() {
