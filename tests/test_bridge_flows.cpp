@@ -214,9 +214,10 @@ TEST(BridgeFlows, InsulationTimeAndCapacitanceWithTheRemoteUnit) {
     EXPECT_TRUE(i.shows("40s")) << i.dump();
     i.keys("F4 F6");
     EXPECT_TRUE(i.shows("100s")) << i.dump();
-    i.keys("START");
+    i.host->keys("START");
+    i.host->advance(100);
     EXPECT_TRUE(i.shows("101s")) << i.dump();
-    i.keys("ESC wait=500");
+    i.keys("wait=3000 ESC F2");
     ASSERT_TRUE(i.shows("BRIDGE MEASUREMENTS")) << i.dump();
     i.keys("DOWN ENTER");  // CAPACITANCE 2 WIRE, the remote unit still in use
     i.keys("START wait=3000");
