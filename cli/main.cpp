@@ -18,6 +18,7 @@
 #include "host/movie.h"
 #include "display/draw.h"
 #include "display/picture.h"
+#include "params/editors.h"
 #include "text/text_listing.h"
 
 using namespace vx;
@@ -35,6 +36,8 @@ static const char* const USAGE =
     "                       before the script runs, even while the instrument is off\n"
     "  -t, --text           print the visible texts at the end: Y<TAB>X<TAB>FLAGS<TAB>TEXT\n"
     "      --state          print \"power=P lamps=M,R ticks=T seconds=S\" at the end\n"
+    "      --params         print every parameter at the end: NAME<TAB>STATE<TAB>VALUE (state 0 hidden,\n"
+    "                       1 placeholder, 2 read-only, 3 editable; the value as shown, without unit)\n"
     "      --settle MS      virtual time after the last token before output (default 1000)\n"
     "      --monkey N --seed S   press N random keys after the script, then POWER; exit 1 when\n"
     "                       the firmware is not off within 10 s\n"
@@ -105,13 +108,24 @@ struct Rng {
     }
 };
 
+// One line per record of the parameter table, as the value printer shows it.
+static void print_parameters() {
+    for (int i = 0; i < PARAM_COUNT && g_pmem.table[i].id != 0; ++i) {
+        const ParamRecord& r = g_pmem.table[i];
+        const char* name = text_name(TextId(r.id));
+        char value[TEXT_BUFFER];
+        format_value(i, value, sizeof value);
+        std::printf("%s\t%d\t%s\n", name && *name ? name : "?", param_access(r), value);
+    }
+}
+
 int main(int argc, char** argv) {
     HeadlessOptions options;
     options.clock = real_local_time();
     std::vector<ScriptAction> actions;
     std::string movie, record, screenshot;
     long long scale = 1, settle = 1000, monkey = 0, seed = 1;
-    bool want_text = false, want_state = false;
+    bool want_text = false, want_state = false, want_params = false;
     const uint8_t* picture = nullptr;
 
     for (int i = 1; i < argc; ++i) {
@@ -172,6 +186,8 @@ int main(int argc, char** argv) {
             want_text = true;
         } else if (a == "--state") {
             want_state = true;
+        } else if (a == "--params") {
+            want_params = true;
         } else if (a == "--settle") {
             if (!value(&v) || !parse_uint(v, 0, 100000000, &settle)) return usage_error("--settle takes milliseconds");
         } else if (a == "--monkey") {
@@ -240,6 +256,7 @@ int main(int argc, char** argv) {
     }
     if (want_text) std::fputs(host.text_dump().c_str(), stdout);
     if (want_state) std::puts(host.state_line().c_str());
+    if (want_params) print_parameters();
     host.stop();
     return status;
 }
