@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battery/battery.h"
+#include "firmware_run.h"
 #include "display/draw.h"
 #include "display/font.h"
 #include "display/keys.h"
@@ -127,13 +128,16 @@ TEST(MainMenu, EscIsIgnoredInTheMainMenuAndLeavesASubmenu) {
 }
 
 TEST(MainMenu, ItemsWithoutRoutineShowUnderConstruction) {
-    Instrument i;
-    i.keys("DOWN DOWN ENTER");  // DMM TESTS: not in this build
-    EXPECT_TRUE(i.host->shows("UNDER CONSTRUCTION")) << i.host->text_dump();
-    i.keys("ENTER");
-    EXPECT_TRUE(i.host->shows("UNDER CONSTRUCTION"));
-    i.keys("ESC");
-    EXPECT_TRUE(i.host->shows("MAIN MENU"));
+    static const MenuItem items[] = {{145, 40, DMMTXT, nullptr, nullptr, 0, 0}, {0, 0, 0, nullptr, nullptr, 0, 0}};
+    static const MenuRecord menu = {MAINMENUTXT, 0, {}, items};
+    FirmwareRun run([] { run_menu(&menu, 0); });
+    run.keys("ENTER");
+    EXPECT_TRUE(run.host->shows("UNDER CONSTRUCTION")) << run.host->text_dump();
+    run.keys("ENTER");
+    EXPECT_TRUE(run.host->shows("UNDER CONSTRUCTION"));
+    run.keys("ESC");
+    EXPECT_TRUE(run.host->shows("MAIN MENU"));
+    EXPECT_TRUE(run.host->shows("DMM"));
 }
 
 TEST(MainMenu, HelpMenuSoftkey6OpensUtility) {

@@ -1,5 +1,7 @@
-// The cable library: program-start wiring and the entry points the menus call.
+// The cable library: program-start wiring. The entry points the menus and the
+// measuring subsystems call are in cable/cable.h.
 #pragma once
+#include "cable/cable.h"
 
 namespace vx {
 

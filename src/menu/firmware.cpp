@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "battery/battery.h"
+#include "cable/cable.h"
 #include "display/draw.h"
 #include "display/font.h"
 #include "display/keys.h"
@@ -112,6 +113,7 @@ void firmware_main() {
     set_status_mode(1);
     draw_screen_furniture();
     if (g_identity.serial[0]) battery_start_check();
+    cable_start_check();
 
     main_menu_loop();
 }
