@@ -216,7 +216,7 @@ struct ContinuousScreen {
     TextId prompt1, prompt2;
     int16_t prompt_y;
     int config;
-    float demo1, demo2;  // value 1 and 2; BRIDGE_NO_VALUE: from the sample
+    float demo1, demo2;  // value 1 and 2; 1e20f: from the sample
     int display;
     TextId help;
     bool protect;        // ACTIVE BRIDGE to NOISE PROTECTED on entry

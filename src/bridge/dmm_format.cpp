@@ -48,12 +48,6 @@ void draw_limit_mark(char mark) {
     set_cursor(x, y);
 }
 
-void draw_no_value_mark() {
-    const int32_t x = g_scr.cursor_x, y = g_scr.cursor_y;
-    hline(x + 5, y + 5, 15, C_BLACK);
-    set_cursor(x + 25, y);
-}
-
 void format_volts(char* out, int size, float v) {
     float a = std::fabs(v);
     if (a < 0.5f) {

@@ -4,13 +4,10 @@
 #pragma once
 #include <cstdint>
 
+#include "cable/cable.h"  // has_value, draw_no_value_mark
 #include "text/texts.h"
 
 namespace vx {
-
-// A float of this size or more is "no value" in bridge and multimeter results.
-constexpr float BRIDGE_NO_VALUE = 1e20f;
-inline bool has_value(float v) { return v < BRIDGE_NO_VALUE; }
 
 // Alarm state: 0 acknowledged, 1 no warning, 400/600/800 the warning levels
 // 1/2/3, 150 an overdriven step, 100 a step without a sample, 10 a beep.
@@ -25,8 +22,6 @@ void draw_warning(int32_t x, int32_t y, int level);
 // The mark drawn where a label-equals layout put its "=" (the value column
 // starts at the cursor): "<" or ">" in place of the equals sign.
 void draw_limit_mark(char mark);
-// A line 15 pixels long, 5 right of and 5 below the cursor; the cursor moves 25 on.
-void draw_no_value_mark();
 
 // Volts at the cursor with "<"/">" range marks. A lower or upper limit of 0
 // is not given; a negative lower limit bounds negative values. Flag 0 draws
