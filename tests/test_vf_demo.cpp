@@ -27,6 +27,8 @@ using namespace vx;
 namespace {
 
 constexpr int16_t UNTOUCHED = 12345;
+constexpr int VF_BODY_WORDS = 505;
+constexpr int16_t VF_NO_VALUE = -32768;
 
 struct VfDemo : ::testing::Test {
     std::vector<int16_t> body = std::vector<int16_t>(VF_BODY_WORDS, UNTOUCHED);

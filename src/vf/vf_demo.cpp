@@ -11,6 +11,8 @@ namespace vx {
 
 namespace {
 
+constexpr int16_t VF_NO_VALUE = -32768;
+
 VfStart s_last;  // the last start: the grid a read fills
 
 struct Body {

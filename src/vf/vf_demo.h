@@ -7,11 +7,7 @@
 
 namespace vx {
 
-// Words of a VF result body.
-constexpr int VF_BODY_WORDS = 505;
-constexpr int16_t VF_NO_VALUE = -32768;
-
-// Fills body (words long) for a finished measurement of mode in the VF mode,
+// Fills body (words long, 505 in the screens) for a finished measurement of mode in the VF mode,
 // over the grid points first .. end - 1 with current the point just measured;
 // subtest is the automatic test's sub-test (the text id of its switch:
 // LOSSTXT, NOISETXT, RETURNLOSSTXT, IMPEDANCETXT, BALANCETXT, NEXTTXT,
