@@ -5,6 +5,9 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLocale>
@@ -81,6 +84,13 @@ QImage display_image() {
         for (int x = 0; x < LCD_W; ++x) line[x] = 0xFF000000u | src[x];
     }
     return img;
+}
+
+bool save_display_png(const QString& path, int scale) {
+    if (path.isEmpty() || scale < 1 || scale > 2) return false;
+    QImage img = display_image();
+    if (scale != 1) img = img.scaled(LCD_W * scale, LCD_H * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return img.save(path, "PNG");
 }
 
 // ---------------------------------------------------------------- key button
@@ -335,6 +345,9 @@ void FrontPanel::build_menu() {
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, "&Display", CMD_DISPLAY);
+    QAction* shot = file->addAction(QStringLiteral("&Save Screenshot\u2026"));
+    shot->setMenuRole(QAction::NoRole);
+    connect(shot, &QAction::triggered, this, [this] { save_screenshot(); });
     QMenu* movie = file->addMenu(QStringLiteral("&Movie"));
     add(movie, "&Play", CMD_MOVIE_PLAY)->setCheckable(true);
     add(movie, "&Record", CMD_MOVIE_RECORD)->setCheckable(true);
@@ -390,6 +403,23 @@ void FrontPanel::about() {
                     this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+// PNG of the display at 1x or 2x, chosen by the file type of the dialog.
+void FrontPanel::save_screenshot() {
+    const QString one = QStringLiteral("PNG image, 320 x 240 (*.png)");
+    const QString two = QStringLiteral("PNG image, 640 x 480 (*.png)");
+    if (screenshot_dir_.isEmpty()) screenshot_dir_ = QDir::currentPath();
+    QString filter = one;
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Screenshot"),
+                                                QDir(screenshot_dir_).filePath(QStringLiteral("vornax.png")),
+                                                one + QStringLiteral(";;") + two, &filter);
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".png");
+    screenshot_dir_ = QFileInfo(path).absolutePath();
+    if (!save_display_png(path, filter == two ? 2 : 1))
+        QMessageBox::warning(this, QStringLiteral("Save Screenshot"),
+                             QStringLiteral("The screenshot could not be written to %1.").arg(path));
 }
 
 void FrontPanel::sync_movie_checks() {

@@ -31,6 +31,10 @@ int virtual_key(const QKeyEvent& event);
 // The display as shown: the mirror while the shown page is 0, else black.
 QImage display_image();
 
+// Writes the display as shown to a PNG file, each pixel scale x scale
+// (1 or 2); false when the file cannot be written.
+bool save_display_png(const QString& path, int scale);
+
 // One key of the keypad. A press sends count 1, then the button timer sends
 // 2 after 500 ms and the next count every 100 ms until the release.
 class KeyButtonWidget final : public QWidget {
@@ -162,6 +166,7 @@ private:
     void build_menu();
     void toggle_display();
     void about();
+    void save_screenshot();
     void sync_movie_checks();
 
     bool copy_enabled_;
@@ -174,6 +179,7 @@ private:
     QAction* actions_[10] = {};         // by command id - 90
     QTimer timer1_, timer2_, delay_;
     char locale_[16] = "en";
+    QString screenshot_dir_;  // the folder of the last saved screenshot
 };
 
 }  // namespace vx

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);  // takes Qt's own options out of argv
     QApplication::setApplicationName(QStringLiteral("vornax"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("vornax"));  // pairs the window with its desktop entry
 
     vx::program_reset();
     vx::FrontPanel panel(vx::copy_enabled_by(argc, argv));

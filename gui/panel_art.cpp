@@ -1,5 +1,8 @@
 #include "panel_art.h"
 
+#include <iterator>
+#include <vector>
+
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -308,31 +311,77 @@ QPixmap panel_picture(qreal dpr) {
     return pm;
 }
 
+// The icon in a 64 x 64 design grid: the instrument's face with its
+// display showing a reflection and a row of keys. The pixmaps and the
+// scalable file are drawn from the same shapes.
+namespace {
+struct IconShape {
+    enum Kind { ROUNDED, RECT, LINE } kind;
+    QRectF r;
+    qreal radius;
+    QColor fill, pen;
+    qreal pen_width;
+};
+const QPointF ICON_TRACE[] = {{14, 30}, {24, 30}, {27, 14}, {31, 30}, {50, 30}};
+
+std::vector<IconShape> icon_shapes() {
+    std::vector<IconShape> v;
+    v.push_back({IconShape::ROUNDED, QRectF(6, 3, 52, 58), 8, QColor(0xd4, 0xd6, 0xd8), QColor(0x30, 0x30, 0x30), 2.5});
+    v.push_back({IconShape::RECT, QRectF(12, 9, 40, 28), 0, QColor(0xff, 0xff, 0xb3), QColor(), 0});
+    v.push_back({IconShape::LINE, QRectF(), 0, QColor(), QColor(0x01, 0x42, 0xba), 2.5});
+    for (int i = 0; i < 3; ++i)
+        v.push_back({IconShape::ROUNDED, QRectF(12 + i * 14.5, 43, 11, 11), 2.5, i == 0 ? KEY_RED : KEY_YELLOW, QColor(), 0});
+    return v;
+}
+}  // namespace
+
+QImage icon_image(int size) {
+    QImage pm(size, size, QImage::Format_ARGB32_Premultiplied);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0);
+    for (const IconShape& s : icon_shapes()) {
+        p.setPen(s.pen_width > 0 ? QPen(s.pen, s.pen_width) : QPen(Qt::NoPen));
+        p.setBrush(s.kind == IconShape::LINE ? QBrush(Qt::NoBrush) : QBrush(s.fill));
+        if (s.kind == IconShape::ROUNDED) p.drawRoundedRect(s.r, s.radius, s.radius);
+        else if (s.kind == IconShape::RECT) p.drawRect(s.r);
+        else p.drawPolyline(ICON_TRACE, int(std::size(ICON_TRACE)));
+    }
+    p.end();
+    return pm;
+}
+
+QByteArray icon_svg() {
+    QByteArray out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">\n";
+    auto num = [](qreal v) { return QByteArray::number(v, 'g', 6); };
+    auto style = [&](const IconShape& s) {
+        QByteArray a = " fill=\"" + (s.kind == IconShape::LINE ? QByteArray("none") : s.fill.name().toLatin1()) + "\"";
+        if (s.pen_width > 0) a += " stroke=\"" + s.pen.name().toLatin1() + "\" stroke-width=\"" + num(s.pen_width) + "\"";
+        return a;
+    };
+    for (const IconShape& s : icon_shapes()) {
+        if (s.kind == IconShape::LINE) {
+            out += "  <polyline points=\"";
+            for (const QPointF& pt : ICON_TRACE) out += num(pt.x()) + "," + num(pt.y()) + " ";
+            out.chop(1);
+            out += "\"" + style(s) + " stroke-linejoin=\"round\"/>\n";
+            continue;
+        }
+        out += "  <rect x=\"" + num(s.r.x()) + "\" y=\"" + num(s.r.y()) + "\" width=\"" + num(s.r.width()) +
+               "\" height=\"" + num(s.r.height()) + "\"";
+        if (s.radius > 0) out += " rx=\"" + num(s.radius) + "\"";
+        out += style(s) + "/>\n";
+    }
+    out += "</svg>\n";
+    return out;
+}
+
 QIcon window_icon() {
     QIcon icon;
-    for (int size : {16, 32, 48, 64}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 64.0, size / 64.0);
-        p.setPen(QPen(QColor(0x30, 0x30, 0x30), 2.5));
-        p.setBrush(QColor(0xd4, 0xd6, 0xd8));
-        p.drawRoundedRect(QRectF(6, 3, 52, 58), 8, 8);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xff, 0xff, 0xb3));
-        p.drawRect(QRectF(12, 9, 40, 28));
-        p.setPen(QPen(QColor(0x01, 0x42, 0xba), 2.5));
-        p.drawPolyline(QPolygonF({QPointF(14, 30), QPointF(24, 30), QPointF(27, 14), QPointF(31, 30),
-                                  QPointF(50, 30)}));
-        p.setPen(Qt::NoPen);
-        p.setBrush(KEY_YELLOW);
-        for (int i = 0; i < 3; ++i) p.drawRoundedRect(QRectF(12 + i * 14.5, 43, 11, 11), 2.5, 2.5);
-        p.setBrush(KEY_RED);
-        p.drawRoundedRect(QRectF(12, 43, 11, 11), 2.5, 2.5);
-        p.end();
-        icon.addPixmap(pm);
-    }
+    for (int size : {16, 32, 48, 64}) icon.addPixmap(QPixmap::fromImage(icon_image(size)));
     return icon;
 }
 

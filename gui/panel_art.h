@@ -4,6 +4,7 @@
 // crisp on high-density screens.
 #pragma once
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 
 namespace vx {
@@ -20,5 +21,10 @@ QPixmap panel_picture(qreal dpr);
 QPixmap key_picture(int id, qreal dpr);
 
 QIcon window_icon();
+
+// The application icon at size x size pixels, and the same drawing as an SVG
+// document (64 x 64 view box).
+QImage icon_image(int size);
+QByteArray icon_svg();
 
 }  // namespace vx

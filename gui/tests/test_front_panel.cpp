@@ -177,7 +177,8 @@ private slots:
         QCOMPARE(texts(top), bar);
         QMenu* file = submenu(top, "&File");
         QVERIFY(file);
-        QCOMPARE(texts(file->actions()), (QStringList{"&Display", "&Movie", "E&xit"}));
+        QCOMPARE(texts(file->actions()),
+                 (QStringList{"&Display", QStringLiteral("&Save Screenshot\u2026"), "&Movie", "E&xit"}));
         QMenu* movie = submenu(file->actions(), "&Movie");
         QVERIFY(movie);
         QCOMPARE(texts(movie->actions()), (QStringList{"&Play", "&Record", "&Delete"}));
@@ -188,6 +189,23 @@ private slots:
         QVERIFY(help);
         QCOMPARE(texts(help->actions()), QStringList{"&About"});
         QCOMPARE(panel_->action(CMD_COPY) != nullptr, copy);
+    }
+
+    void screenshot_is_the_display_at_its_scale() {
+        draw_test_pattern();
+        for (int scale : {1, 2}) {
+            const QString path = dir_->filePath(QStringLiteral("shot%1.png").arg(scale));
+            QVERIFY(save_display_png(path, scale));
+            QImage img(path);
+            QCOMPARE(img.size(), QSize(320 * scale, 240 * scale));
+            QCOMPARE(img.pixel(0, 0) & 0xFFFFFFu, 0xFFFFB3u);
+            QCOMPARE(img.pixel(10 * scale, 20 * scale) & 0xFFFFFFu, 0xFF0000u);
+            QCOMPARE(img.pixel(30 * scale - 1, 40 * scale - 1) & 0xFFFFFFu, 0xFF0000u);
+            QCOMPARE(img.pixel(30 * scale, 40 * scale) & 0xFFFFFFu, 0xFFFFB3u);
+            QCOMPARE(img.pixel(320 * scale - 1, 240 * scale - 1) & 0xFFFFFFu, 0xFF0000u);
+        }
+        QVERIFY(!save_display_png(dir_->filePath(QStringLiteral("missing/x.png")), 1));
+        QVERIFY(!save_display_png(dir_->filePath(QStringLiteral("x.png")), 3));
     }
 
     void window_is_fixed_with_the_panel_as_client_area() {
