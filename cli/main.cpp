@@ -1,74 +1,91 @@
 // vornax-cli: the headless runner. Boots nothing by itself: the script's
 // POWER does, as on the panel.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "display/draw.h"
+#include "display/picture.h"
 #include "headless/headless.h"
 #include "headless/png.h"
 #include "headless/script.h"
+#include "host/files.h"
 #include "host/keyring.h"
 #include "host/lcd.h"
 #include "host/movie.h"
-#include "display/draw.h"
-#include "display/picture.h"
 #include "text/text_listing.h"
 
 using namespace vx;
 
-static const char* const USAGE =
-    "usage: vornax-cli [options]\n"
-    "  -k, --keys SCRIPT    run a key script; may be repeated, runs in order\n"
-    "  -f, --script FILE    read the script from FILE (\"-\" = standard input); \"#\" starts a comment\n"
-    "  -m, --movie FILE     play FILE as a movie from the start of the run, one pass\n"
-    "  -r, --record FILE    record every pushed key into FILE as a movie\n"
-    "  -l, --locale LANG    the computer's user locale at program start: en (default), de, ru, it, or xx\n"
-    "  -c, --clock \"YYYY-MM-DD HH:MM:SS\"   the computer's local time at program start\n"
-    "  -s, --screenshot FILE   write the display at the end as a PNG; --scale N (1..8, default 1)\n"
-    "      --picture ID     show picture ID (or splash, banner) at (0, 0) on a clear screen\n"
-    "                       before the script runs, even while the instrument is off\n"
-    "  -t, --text           print the visible texts at the end: Y<TAB>X<TAB>FLAGS<TAB>TEXT\n"
-    "      --state          print \"power=P lamps=M,R ticks=T seconds=S\" at the end\n"
-    "      --settle MS      virtual time after the last token before output (default 1000)\n"
-    "      --monkey N --seed S   press N random keys after the script, then POWER; exit 1 when\n"
-    "                       the firmware is not off within 10 s\n"
-    "      --list-texts LANG   print every text (ID<TAB>NAME<TAB>TEXT, UTF-8) in en, ru, de or it\n"
-    "  -h, --help; --version\n"
-    "Tokens: POWER F1 F2 F3 F4 F5 F6 LIGHT PRINT HELP 1 2 3 4 5 6 7 8 9 SMOOTH UP 0 MARKER LEFT\n"
-    "        ENTER RIGHT ESC DOWN START (click, then 150 ms); KEY:MS (hold); wait=MS\n";
+namespace {
 
-static int usage_error(const std::string& msg) {
-    std::fprintf(stderr, "vornax-cli: %s\n", msg.c_str());
-    std::fprintf(stderr, "Try 'vornax-cli --help'.\n");
-    return 2;
-}
+// Exit codes.
+enum Exit { EXIT_OK = 0, EXIT_MONKEY = 1, EXIT_USAGE = 2, EXIT_OUTPUT = 3 };
 
-static bool parse_uint(const char* s, long long lo, long long hi, long long* out) {
+constexpr size_t SCRIPT_MAX_BYTES = size_t(16) << 20;
+
+struct Cli {
+    HeadlessOptions options;
+    std::vector<ScriptAction> actions;
+    std::vector<uint8_t> movie;
+    std::string movie_name, record, screenshot;
+    long long scale = 1, settle = 1000, monkey = 0, seed = 1;
+    bool want_text = false, want_state = false;
+    bool stdin_taken = false;
+    const uint8_t* picture = nullptr;
+    bool done = false;  // --help, --version, --list-texts: printed, nothing to run
+};
+
+// An option's action: false with *err set for bad usage (exit 2).
+using Apply = bool (*)(Cli& cli, const char* value, std::string* err);
+
+struct OptionSpec {
+    const char* short_name;  // "" when none
+    const char* long_name;
+    const char* arg;         // nullptr for a flag
+    const char* help;
+    Apply apply;
+};
+
+bool parse_int(const char* s, long long lo, long long hi, long long* out) {
     if (!s || !*s) return false;
-    char* end = nullptr;
-    long long v = std::strtoll(s, &end, 10);
-    if (*end || v < lo || v > hi) return false;
+    for (const char* p = s; *p; ++p)
+        if (*p < '0' || *p > '9') return false;
+    if (std::strlen(s) > 15) return false;
+    long long v = std::strtoll(s, nullptr, 10);
+    if (v < lo || v > hi) return false;
     *out = v;
     return true;
 }
 
-static bool parse_clock(const char* s, LocalTime* t) {
-    int n = 0;
-    char tail = 0;
-    if (std::sscanf(s, "%4d-%2d-%2d %2d:%2d:%2d%n%c", &t->year, &t->month, &t->day, &t->hour, &t->minute,
-                    &t->second, &n, &tail) != 6)
-        return false;
-    return t->year >= 2000 && t->year <= 2099 && t->month >= 1 && t->month <= 12 && t->day >= 1 && t->day <= 31 &&
-           t->hour >= 0 && t->hour < 24 && t->minute >= 0 && t->minute < 60 && t->second >= 0 && t->second < 60;
+bool leap_year(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int days_in_month(int y, int m) {
+    static const int DAYS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && leap_year(y) ? 29 : DAYS[m - 1];
 }
 
-static LocalTime real_local_time() {
+bool parse_clock(const char* s, LocalTime* t) {
+    int n = 0;
+    LocalTime v{};
+    if (std::sscanf(s, "%4d-%2d-%2d %2d:%2d:%2d%n", &v.year, &v.month, &v.day, &v.hour, &v.minute, &v.second, &n) !=
+            6 ||
+        s[n] != 0 || std::strlen(s) != 19)
+        return false;
+    if (v.year < 2000 || v.year > 2099 || v.month < 1 || v.month > 12 || v.day < 1 ||
+        v.day > days_in_month(v.year, v.month) || v.hour < 0 || v.hour > 23 || v.minute < 0 || v.minute > 59 ||
+        v.second < 0 || v.second > 59)
+        return false;
+    *t = v;
+    return true;
+}
+
+LocalTime real_local_time() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
@@ -78,19 +95,195 @@ static LocalTime real_local_time() {
     return t;
 }
 
-static bool read_file(const std::string& path, std::string* out) {
-    if (path == "-") {
-        std::ostringstream ss;
-        ss << std::cin.rdbuf();
-        *out = ss.str();
-        return true;
+// An input file whole: a regular file, a pipe or FIFO, or "-" for standard input.
+bool read_input(Cli& cli, const char* path, size_t limit, std::vector<uint8_t>* out, std::string* err) {
+    if (!*path) {
+        *err = "an empty file name";
+        return false;
     }
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    *out = ss.str();
+    if (std::strcmp(path, "-") == 0) {
+        if (cli.stdin_taken) {
+            *err = "standard input can be read only once";
+            return false;
+        }
+        cli.stdin_taken = true;
+        return read_whole_fd(0, "standard input", limit, out, err);
+    }
+    return read_whole_file(path, limit, true, out, err);
+}
+
+// An output file must be creatable: its folder exists and it is no folder.
+bool output_possible(const std::string& path, std::string* err) {
+    if (path_kind(path.c_str()) == PathKind::Directory) {
+        *err = quote_for_message(path, 400) + ": is a directory";
+        return false;
+    }
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (path_kind(dir.c_str()) != PathKind::Directory) {
+        *err = quote_for_message(path, 400) + ": no such directory";
+        return false;
+    }
+    if (access(dir.c_str(), W_OK) != 0 && path_kind(path.c_str()) == PathKind::Missing) {
+        *err = quote_for_message(path, 400) + ": the directory is not writable";
+        return false;
+    }
     return true;
+}
+
+std::string usage_text();
+
+const OptionSpec OPTIONS[] = {
+    {"-k", "--keys", "SCRIPT", "run a key script; may be repeated, runs in order",
+     [](Cli& c, const char* v, std::string* err) {
+         if (parse_script(v, c.actions, err)) return true;
+         *err = "--keys: " + *err;
+         return false;
+     }},
+    {"-f", "--script", "FILE", "read a key script from FILE (\"-\" = standard input); \"#\" starts a comment",
+     [](Cli& c, const char* v, std::string* err) {
+         std::vector<uint8_t> bytes;
+         if (!read_input(c, v, SCRIPT_MAX_BYTES, &bytes, err)) return false;
+         std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+         if (parse_script(text, c.actions, err)) return true;
+         *err = quote_for_message(v, 400) + ": " + *err;
+         return false;
+     }},
+    {"-m", "--movie", "FILE", "play FILE (\"-\" = standard input) as a movie from the start of the run, one pass",
+     [](Cli& c, const char* v, std::string* err) {
+         if (!read_input(c, v, MOVIE_MAX_BYTES, &c.movie, err)) return false;
+         if (c.movie.empty()) {
+             *err = quote_for_message(v, 400) + ": the movie is empty";
+             return false;
+         }
+         c.movie_name = v;
+         return true;
+     }},
+    {"-r", "--record", "FILE", "record every pushed key into FILE as a movie (a regular file: created or replaced)",
+     [](Cli& c, const char* v, std::string* err) {
+         if (!*v) {
+             *err = "--record: an empty file name";
+             return false;
+         }
+         c.record = v;
+         return true;
+     }},
+    {"-l", "--locale", "LANG", "the computer's user locale at program start: en (default), de, ru, it, or other",
+     [](Cli& c, const char* v, std::string* err) {
+         size_t n = std::strlen(v);
+         bool ok = n > 0 && n <= 32;
+         for (const char* p = v; ok && *p; ++p)
+             ok = (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || *p == '_' || *p == '-';
+         if (!ok) {
+             *err = "bad locale '" + quote_for_message(v) + "'";
+             return false;
+         }
+         c.options.locale = v;
+         return true;
+     }},
+    {"-c", "--clock", "\"YYYY-MM-DD HH:MM:SS\"", "the computer's local time at program start (years 2000..2099)",
+     [](Cli& c, const char* v, std::string* err) {
+         if (parse_clock(v, &c.options.clock)) return true;
+         *err = "--clock: '" + quote_for_message(v) + "' is no date and time \"YYYY-MM-DD HH:MM:SS\" in 2000..2099";
+         return false;
+     }},
+    {"-s", "--screenshot", "FILE", "write the display at the end as a PNG",
+     [](Cli& c, const char* v, std::string* err) {
+         if (!*v) {
+             *err = "--screenshot: an empty file name";
+             return false;
+         }
+         c.screenshot = v;
+         return true;
+     }},
+    {"", "--scale", "N", "pixel size of the screenshot: 1..8 (default 1)",
+     [](Cli& c, const char* v, std::string* err) {
+         if (parse_int(v, 1, 8, &c.scale)) return true;
+         *err = "--scale takes 1..8";
+         return false;
+     }},
+    {"", "--picture", "ID",
+     "show picture ID (or splash, banner) at (0, 0) on a clear screen before the script runs, even while off",
+     [](Cli& c, const char* v, std::string* err) {
+         c.picture = picture_by_name(v);
+         if (c.picture) return true;
+         *err = "no picture '" + quote_for_message(v) + "'";
+         return false;
+     }},
+    {"-t", "--text", nullptr, "print the visible texts at the end: Y<TAB>X<TAB>FLAGS<TAB>TEXT",
+     [](Cli& c, const char*, std::string*) { return c.want_text = true; }},
+    {"", "--state", nullptr, "print \"power=P lamps=M,R ticks=T seconds=S\" at the end",
+     [](Cli& c, const char*, std::string*) { return c.want_state = true; }},
+    {"", "--settle", "MS", "virtual time after the last token before output (default 1000)",
+     [](Cli& c, const char* v, std::string* err) {
+         if (parse_int(v, 0, 100000000, &c.settle)) return true;
+         *err = "--settle takes 0..100000000 milliseconds";
+         return false;
+     }},
+    {"", "--monkey", "N",
+     "press N random keys after the script (switching on first when off), then POWER; exit 1 when the firmware "
+     "is not off 10 s later",
+     [](Cli& c, const char* v, std::string* err) {
+         if (parse_int(v, 0, 100000000, &c.monkey)) return true;
+         *err = "--monkey takes a count 0..100000000";
+         return false;
+     }},
+    {"", "--seed", "S", "seed of the monkey's keys (default 1)",
+     [](Cli& c, const char* v, std::string* err) {
+         if (parse_int(v, 0, 0x7FFFFFFFFFFFLL, &c.seed)) return true;
+         *err = "--seed takes a number";
+         return false;
+     }},
+    {"", "--list-texts", "LANG", "print every text (ID<TAB>NAME<TAB>TEXT, UTF-8) in en, ru, de or it, and end",
+     [](Cli& c, const char* v, std::string* err) {
+         int slot = language_slot_of_code(v);
+         if (slot < 0) {
+             *err = "--list-texts takes en, ru, de or it";
+             return false;
+         }
+         std::fputs(text_listing(slot).c_str(), stdout);
+         return c.done = true;
+     }},
+    {"-h", "--help", nullptr, "print this help and end",
+     [](Cli& c, const char*, std::string*) {
+         std::fputs(usage_text().c_str(), stdout);
+         return c.done = true;
+     }},
+    {"", "--version", nullptr, "print the version and end",
+     [](Cli& c, const char*, std::string*) {
+         std::puts("vornax-cli 3.22");
+         return c.done = true;
+     }},
+};
+
+std::string usage_text() {
+    std::string s = "usage: vornax-cli [options]\n";
+    for (const OptionSpec& o : OPTIONS) {
+        std::string head = "  ";
+        head += *o.short_name ? std::string(o.short_name) + ", " : "    ";
+        head += o.long_name;
+        if (o.arg) head += std::string(" ") + o.arg;
+        s += head;
+        s += head.size() < 24 ? std::string(24 - head.size(), ' ') : "\n" + std::string(24, ' ');
+        s += o.help;
+        s += '\n';
+    }
+    s += "Script tokens: POWER F1 F2 F3 F4 F5 F6 LIGHT PRINT HELP 1 2 3 4 5 6 7 8 9 SMOOTH UP 0 MARKER LEFT\n"
+         "        ENTER RIGHT ESC DOWN START (click, then 150 ms); KEY:MS (hold); wait=MS\n"
+         "Exit codes: 0 success; 1 the monkey found a screen that does not switch off;\n"
+         "        2 bad usage or unusable input; 3 an output could not be written.\n";
+    return s;
+}
+
+int usage_error(const std::string& msg) {
+    std::fprintf(stderr, "vornax-cli: %s\n", msg.c_str());
+    std::fprintf(stderr, "Try 'vornax-cli --help'.\n");
+    return EXIT_USAGE;
+}
+
+int output_error(const std::string& msg) {
+    std::fprintf(stderr, "vornax-cli: %s\n", msg.c_str());
+    return EXIT_OUTPUT;
 }
 
 // Small deterministic generator for the monkey.
@@ -105,141 +298,102 @@ struct Rng {
     }
 };
 
+// Random keys, then POWER; answers whether the firmware was off 10 s later.
+bool run_monkey(HeadlessHost& host, long long count, long long seed) {
+    // An instrument still switching off or restarting settles first; one
+    // that is off is switched on and allowed its boot.
+    for (int waited = 0; waited < 10000 && power_state() != POWER_OFF && power_state() != POWER_RUNNING; waited += 50)
+        host.advance(50);
+    if (power_state() == POWER_OFF) {
+        host.click(HK_POWER);
+        host.advance(3000);
+    }
+    Rng rng{uint64_t(seed)};
+    for (long long n = 0; n < count; ++n) {
+        int key = 1 + int(rng.next() % 27);
+        if (KEYPAD[key].kind == 2 && rng.next() % 4 == 0)
+            host.hold(key, 1100 + rng.next() % 1000);
+        else
+            host.click(key);
+        host.advance(rng.next() % 400);
+    }
+    host.click(HK_POWER);
+    for (int waited = 0; power_state() != POWER_OFF && waited < 10000; waited += 50) host.advance(50);
+    return power_state() == POWER_OFF;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    HeadlessOptions options;
-    options.clock = real_local_time();
-    std::vector<ScriptAction> actions;
-    std::string movie, record, screenshot;
-    long long scale = 1, settle = 1000, monkey = 0, seed = 1;
-    bool want_text = false, want_state = false;
-    const uint8_t* picture = nullptr;
+    Cli cli;
+    cli.options.clock = real_local_time();
 
     for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](const char** out) {
-            if (i + 1 >= argc) return false;
-            *out = argv[++i];
-            return true;
-        };
-        const char* v = nullptr;
-        if (a == "-h" || a == "--help") {
-            std::fputs(USAGE, stdout);
-            return 0;
-        } else if (a == "--list-texts") {
-            int slot = value(&v) ? language_slot_of_code(v) : -1;
-            if (slot < 0) return usage_error("--list-texts takes en, ru, de or it");
-            std::fputs(text_listing(slot).c_str(), stdout);
-            return 0;
-        } else if (a == "--version") {
-            std::puts("vornax-cli 3.22");
-            return 0;
-        } else if (a == "-k" || a == "--keys") {
-            if (!value(&v)) return usage_error(a + " needs a script");
-            std::string err;
-            if (!parse_script(v, actions, &err)) return usage_error(err);
-        } else if (a == "-f" || a == "--script") {
-            if (!value(&v)) return usage_error(a + " needs a file");
-            std::string text, err;
-            if (!read_file(v, &text)) return usage_error(std::string("cannot read ") + v);
-            if (!parse_script(text, actions, &err)) return usage_error(std::string(v) + ": " + err);
-        } else if (a == "-m" || a == "--movie") {
-            if (!value(&v)) return usage_error(a + " needs a file");
-            movie = v;
-            std::ifstream f(movie, std::ios::binary);
-            if (!f) return usage_error("cannot read " + movie);
-        } else if (a == "-r" || a == "--record") {
-            if (!value(&v)) return usage_error(a + " needs a file");
-            record = v;
-        } else if (a == "-l" || a == "--locale") {
-            if (!value(&v) || !*v) return usage_error(a + " needs a language");
-            for (const char* p = v; *p; ++p)
-                if (!((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || *p == '_' || *p == '-'))
-                    return usage_error(std::string("bad locale '") + v + "'");
-            options.locale = v;
-        } else if (a == "-c" || a == "--clock") {
-            if (!value(&v) || !parse_clock(v, &options.clock))
-                return usage_error("--clock takes \"YYYY-MM-DD HH:MM:SS\" (years 2000..2099)");
-        } else if (a == "-s" || a == "--screenshot") {
-            if (!value(&v)) return usage_error(a + " needs a file");
-            screenshot = v;
-        } else if (a == "--scale") {
-            if (!value(&v) || !parse_uint(v, 1, 8, &scale)) return usage_error("--scale takes 1..8");
-        } else if (a == "--picture") {
-            if (!value(&v)) return usage_error(a + " needs a picture id");
-            picture = picture_by_name(v);
-            if (!picture) return usage_error(std::string("no picture '") + v + "'");
-        } else if (a == "-t" || a == "--text") {
-            want_text = true;
-        } else if (a == "--state") {
-            want_state = true;
-        } else if (a == "--settle") {
-            if (!value(&v) || !parse_uint(v, 0, 100000000, &settle)) return usage_error("--settle takes milliseconds");
-        } else if (a == "--monkey") {
-            if (!value(&v) || !parse_uint(v, 0, 10000000, &monkey)) return usage_error("--monkey takes a count");
-        } else if (a == "--seed") {
-            if (!value(&v) || !parse_uint(v, 0, 0x7FFFFFFFFFFFLL, &seed)) return usage_error("--seed takes a number");
-        } else {
-            return usage_error("unknown option '" + a + "'");
+        const char* a = argv[i];
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& o : OPTIONS)
+            if ((*o.short_name && std::strcmp(a, o.short_name) == 0) || std::strcmp(a, o.long_name) == 0) spec = &o;
+        if (!spec) return usage_error("unknown option '" + quote_for_message(a) + "'");
+        const char* value = nullptr;
+        if (spec->arg) {
+            if (i + 1 >= argc) return usage_error(std::string(spec->long_name) + " needs " + spec->arg);
+            value = argv[++i];
         }
+        std::string err;
+        if (!spec->apply(cli, value, &err)) return usage_error(err);
+        if (cli.done) return EXIT_OK;
     }
-    if (!movie.empty() && !record.empty()) return usage_error("--movie and --record exclude each other");
+    if (!cli.movie.empty() && !cli.record.empty()) return usage_error("--movie and --record exclude each other");
+    std::string err;
+    if (!cli.screenshot.empty() && !output_possible(cli.screenshot, &err)) return output_error("--screenshot " + err);
+    if (!cli.record.empty() && !output_possible(cli.record, &err)) return output_error("--record " + err);
 
-    HeadlessHost host(options);
+    HeadlessHost host(cli.options);
     host.start();
-    if (picture) {
+    if (cli.picture) {
         for (int i = 0; i < 16; ++i)
             lcd_set_palette_entry(i, INSTRUMENT_PALETTE[i][0], INSTRUMENT_PALETTE[i][1], INSTRUMENT_PALETTE[i][2]);
         lcd_fill_rect(0, 0, LCD_W - 1, LCD_H - 1, C_BACKGROUND, 0);
         lcd_show_page(0);
-        draw_packed_bitmap(picture, 0, 0);
+        draw_packed_bitmap(cli.picture, 0, 0);
     }
-    if (!movie.empty()) {
-        movie_set_path(movie.c_str());
+    if (!cli.movie.empty()) {
         g_movie.one_pass = true;
-        movie_play();
-    } else if (!record.empty()) {
-        movie_set_path(record.c_str());
-        std::remove(record.c_str());
-        movie_record();
+        if (!movie_play_bytes(std::move(cli.movie), &err))
+            return usage_error("--movie " + quote_for_message(cli.movie_name, 400) + ": " + err);
+    } else if (!cli.record.empty()) {
+        movie_set_path(cli.record.c_str());
+        if (!movie_record_into_path(&err)) return output_error("--record " + quote_for_message(err, 400));
     }
 
-    run_actions(host, actions);
+    run_actions(host, cli.actions);
 
-    if (monkey > 0) {
-        Rng rng{uint64_t(seed)};
-        for (long long n = 0; n < monkey; ++n) {
-            int key = 1 + int(rng.next() % 27);
-            if (KEYPAD[key].kind == 2 && rng.next() % 4 == 0)
-                host.hold(key, 1100 + rng.next() % 1000);
-            else
-                host.click(key);
-            host.advance(rng.next() % 400);
-        }
-        host.click(0);
-        uint64_t waited = 0;
-        while (power_state() != POWER_OFF && waited < 10000) {
-            host.advance(50);
-            waited += 50;
-        }
-        if (power_state() != POWER_OFF) {
-            std::fprintf(stderr, "vornax-cli: monkey seed %lld: the firmware was not off 10 s after POWER (after key %lld)\n",
-                         seed, monkey);
-            return 1;
-        }
+    int status = EXIT_OK;
+    if (cli.monkey > 0 && !run_monkey(host, cli.monkey, cli.seed)) {
+        std::fprintf(stderr, "vornax-cli: monkey seed %lld, %lld keys: the firmware was not off 10 s after POWER\n",
+                     cli.seed, cli.monkey);
+        status = EXIT_MONKEY;
     }
 
-    host.advance(uint64_t(settle));
+    host.advance(uint64_t(cli.settle));
 
-    int status = 0;
-    if (!screenshot.empty()) {
+    if (!cli.record.empty() && !movie_finish(&err)) {
+        std::fprintf(stderr, "vornax-cli: --record %s (keys were lost)\n", quote_for_message(err, 400).c_str());
+        status = EXIT_OUTPUT;
+    }
+    if (!cli.screenshot.empty()) {
         std::vector<uint32_t> px = display_rgb();
-        if (!write_png(screenshot, px.data(), LCD_W, LCD_H, int(scale))) {
-            std::fprintf(stderr, "vornax-cli: cannot write %s\n", screenshot.c_str());
-            status = 1;
+        if (!write_png(cli.screenshot, px.data(), LCD_W, LCD_H, int(cli.scale), &err)) {
+            std::fprintf(stderr, "vornax-cli: --screenshot %s\n", quote_for_message(err, 400).c_str());
+            status = EXIT_OUTPUT;
         }
     }
-    if (want_text) std::fputs(host.text_dump().c_str(), stdout);
-    if (want_state) std::puts(host.state_line().c_str());
+    if (cli.want_text) std::fputs(host.text_dump().c_str(), stdout);
+    if (cli.want_state) std::puts(host.state_line().c_str());
     host.stop();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "vornax-cli: standard output could not be written\n");
+        status = EXIT_OUTPUT;
+    }
     return status;
 }

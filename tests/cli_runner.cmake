@@ -9,6 +9,13 @@ function(run expect_rc out_var)
     message(FATAL_ERROR "vornax-cli ${ARGN}: exit ${rc}, expected ${expect_rc}\n${out}\n${err}")
   endif()
   set(${out_var} "${out}" PARENT_SCOPE)
+  set(last_err "${err}" PARENT_SCOPE)
+endfunction()
+
+function(expect_err pattern)
+  if(NOT last_err MATCHES "${pattern}")
+    message(FATAL_ERROR "expected a message matching '${pattern}', got:\n${last_err}")
+  endif()
 endfunction()
 
 run(0 out --keys "POWER wait=100" --settle 0 --state)
@@ -88,3 +95,72 @@ foreach(case "en;3" "de;5" "ru;8")
     message(FATAL_ERROR "monkey ${lang} ${seed}: ${out}")
   endif()
 endforeach()
+
+# Exit codes: 0 success, 1 monkey, 2 usage or input, 3 output; --help says so.
+run(0 out --help)
+if(NOT out MATCHES "Exit codes: 0 success; 1 the monkey" OR NOT out MATCHES "3 an output could not be written")
+  message(FATAL_ERROR "--help does not document the exit codes:\n${out}")
+endif()
+
+# --record writes only regular files and never deletes what is at its path.
+file(MAKE_DIRECTORY ${WORK}/empty_dir)
+run(3 out --record empty_dir --keys "POWER")
+expect_err("--record empty_dir: is a directory")
+if(NOT IS_DIRECTORY ${WORK}/empty_dir)
+  message(FATAL_ERROR "--record deleted a directory")
+endif()
+run(3 out --record no_dir/m.dat --keys "POWER")
+expect_err("no_dir/m.dat: no such directory")
+file(WRITE ${WORK}/old.dat "old content")
+run(0 out --record old.dat --keys "POWER wait=100")
+file(SIZE ${WORK}/old.dat size)
+if(NOT size EQUAL 5)
+  message(FATAL_ERROR "--record did not replace the old file: ${size} bytes")
+endif()
+
+# Inputs that are no files are errors naming the path.
+run(2 out --movie empty_dir)
+expect_err("empty_dir: is a directory")
+run(2 out --script empty_dir)
+expect_err("empty_dir: is a directory")
+file(WRITE ${WORK}/empty.dat "")
+run(2 out --movie empty.dat)
+expect_err("empty.dat: the movie is empty")
+
+# A path longer than any fixed buffer plays like any other.
+string(REPEAT "d" 200 long)
+file(MAKE_DIRECTORY ${WORK}/${long}/${long}/${long})
+file(COPY_FILE ${WORK}/m.dat ${WORK}/${long}/${long}/${long}/m.dat)
+run(0 out --movie ${long}/${long}/${long}/m.dat --settle 3000 --state)
+if(NOT out MATCHES "power=1")
+  message(FATAL_ERROR "a movie at a long path did not play: ${out}")
+endif()
+
+# Impossible dates are refused; 29 February only in leap years.
+run(2 out --clock "2026-02-30 10:00:00")
+run(2 out --clock "2027-02-29 10:00:00")
+run(2 out --clock "2026-04-31 10:00:00")
+run(2 out --clock "2026-01-01 24:00:00")
+run(0 out --clock "2028-02-29 23:59:59" --state)
+
+# Bad tokens: line and column, at most 60 characters quoted.
+string(REPEAT "X" 100000 big)
+file(WRITE ${WORK}/big.txt "POWER\n  wait=10 ${big}\n")
+run(2 out --script big.txt)
+expect_err("big.txt: line 2, column 11: unknown token 'XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX[.][.][.]'")
+string(LENGTH "${last_err}" len)
+if(len GREATER 300)
+  message(FATAL_ERROR "the error message echoes the token: ${len} characters")
+endif()
+
+# Outputs that cannot be written exit 3; an empty name is bad usage.
+run(2 out --screenshot "")
+run(3 out --screenshot no_dir/a.png)
+run(3 out --screenshot empty_dir)
+run(3 out --screenshot /proc/version)
+
+# The monkey switches an instrument that is off on first.
+run(0 out --monkey 20 --seed 4 --state)
+if(NOT out MATCHES "power=0")
+  message(FATAL_ERROR "monkey from off: ${out}")
+endif()

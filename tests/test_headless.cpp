@@ -1,5 +1,6 @@
 // The host core driven through the headless host in virtual time.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "host/hw.h"
 #include "host/keyring.h"
 #include "host/lcd.h"
+#include "host/files.h"
 #include "host/movie.h"
 #include "params/clock.h"
 
@@ -99,6 +101,28 @@ TEST(Headless, HeldSinglePressKeyPushesOnce) {
     EXPECT_EQ(log.pushes[0].value, HK_ENTER);
 }
 
+// LOAD FACTORY DEFAULTS restarts the firmware a second after ENTER; a POWER
+// at any moment of that switches the instrument off.
+TEST(Headless, PowerDuringFactoryDefaultsSwitchesOff) {
+    const std::string to_defaults =
+        "POWER wait=3000 DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN ENTER "
+        "DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN DOWN ENTER ";
+    for (int wait : {0, 300, 600, 850, 900, 1000, 1050, 1200, 2000}) {
+        HeadlessHost h;
+        h.start();
+        h.keys(to_defaults + "wait=" + std::to_string(wait) + " POWER wait=5000");
+        EXPECT_EQ(power_state(), POWER_OFF) << "POWER " << wait << " ms after ENTER";
+        h.keys("POWER wait=3000");
+        EXPECT_EQ(power_state(), POWER_RUNNING) << wait;
+        EXPECT_TRUE(h.shows("MAIN MENU")) << wait;
+    }
+    HeadlessHost h;
+    h.start();
+    h.keys(to_defaults + "wait=5000");
+    EXPECT_EQ(power_state(), POWER_RUNNING);
+    EXPECT_TRUE(h.shows("MAIN MENU"));
+}
+
 TEST(Headless, MovieReplaysAtTheRecordedTicks) {
     auto path = temp_file("movie.dat");
     {
@@ -175,6 +199,73 @@ TEST(Headless, RecordThenPlayGivesTheSameScreen) {
     }
 }
 
+// The movie commands touch nothing but regular files: a directory or a FIFO
+// at the movie path is neither deleted nor replaced, recording into it is
+// refused with a message, and playing it reports it.
+TEST(Headless, MovieCommandsLeaveAnythingButRegularFilesAlone) {
+    auto dir = temp_file("movie_dir");
+    auto fifo = temp_file("movie_fifo");
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove(fifo);
+    std::filesystem::create_directory(dir);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const auto& path : {dir, fifo}) {
+        HeadlessHost h;
+        h.start();
+        movie_set_path(path.string().c_str());
+        h.command(91);  // Delete
+        h.command(93);  // Record
+        EXPECT_EQ(movie_state(), MOVIE_IDLE);
+        h.command(92);  // Play
+        EXPECT_EQ(movie_state(), MOVIE_IDLE);
+        ASSERT_EQ(h.messages.size(), 2u) << path;
+        EXPECT_EQ(h.messages[0], "Warning: Cannot record the movie: " + path.string() + " is not a regular file.");
+        EXPECT_EQ(h.messages[1], "Warning: Movie not found.");
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    std::filesystem::remove(dir);
+    std::filesystem::remove(fifo);
+}
+
+TEST(Files, StreamsAreReadWholeAndBoundedWithoutHanging) {
+    auto fifo = temp_file("read_fifo");
+    auto file = temp_file("read_file");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(file, std::ios::binary) << std::string(100, 'x');
+    std::vector<uint8_t> out;
+    std::string why;
+    // A FIFO without a writer: an error after the wait, not a hang.
+    EXPECT_FALSE(read_whole_file(fifo.c_str(), 1000, true, &out, &why, 100));
+    EXPECT_NE(why.find("no data came"), std::string::npos) << why;
+    // Regular files only when streams are not wanted.
+    EXPECT_FALSE(read_whole_file(fifo.c_str(), 1000, false, &out, &why));
+    EXPECT_EQ(why, fifo.string() + ": is a FIFO, not a regular file");
+    EXPECT_FALSE(read_whole_file(file.c_str(), 99, false, &out, &why));
+    EXPECT_EQ(why, file.string() + ": larger than 99 bytes");
+    EXPECT_TRUE(read_whole_file(file.c_str(), 100, false, &out, &why));
+    EXPECT_EQ(out.size(), 100u);
+    EXPECT_FALSE(read_whole_file("/dev/zero", 4096, true, &out, &why));
+    EXPECT_EQ(why, "/dev/zero: larger than 4096 bytes");
+    EXPECT_FALSE(read_whole_file(std::filesystem::temp_directory_path().c_str(), 4096, true, &out, &why));
+    // create_regular_file empties a regular file and refuses anything else.
+    std::string err;
+    FILE* f = create_regular_file(file.c_str(), &err);
+    ASSERT_NE(f, nullptr) << err;
+    std::fclose(f);
+    EXPECT_EQ(std::filesystem::file_size(file), 0u);
+    EXPECT_EQ(create_regular_file(fifo.c_str(), &err), nullptr);
+    EXPECT_EQ(create_regular_file("/dev/null", &err), nullptr);
+    EXPECT_EQ(err, "/dev/null: is a device, not a regular file");
+    EXPECT_FALSE(remove_regular_file("/dev/null"));
+    EXPECT_FALSE(remove_regular_file(fifo.c_str()));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(remove_regular_file(file.c_str()));
+    std::filesystem::remove(fifo);
+}
+
 TEST(Headless, SameScriptGivesIdenticalScreens) {
     std::vector<uint8_t> png[2];
     for (auto& p : png) {
@@ -189,18 +280,35 @@ TEST(Headless, SameScriptGivesIdenticalScreens) {
 }
 
 TEST(Headless, ScriptErrorsNameTheToken) {
+    struct Case {
+        std::string script, error;
+    } cases[] = {
+        {"POWER ENTER BOGUS", "line 1, column 13: unknown token 'BOGUS'"},
+        {"POWER\n  # comment\n\tUP:abc", "line 3, column 2: bad time (0..999999999 ms) in 'UP:abc'"},
+        {"wait=", "line 1, column 1: bad time (0..999999999 ms) in 'wait='"},
+        {"wait=1000000000", "line 1, column 1: bad time (0..999999999 ms) in 'wait=1000000000'"},
+        {"NOPE:5", "line 1, column 1: unknown key in 'NOPE:5'"},
+        // A NUL or another control byte is part of the token and shown escaped.
+        {std::string("POWER\nENT\0ER\x1b ESC", 17), "line 2, column 1: unknown token 'ENT\\x00ER\\x1b'"},
+        {"\xc3\x89NTER", "line 1, column 1: unknown token '\\xc3\\x89NTER'"},
+        // A long token is quoted to its first 60 bytes.
+        {"ESC " + std::string(5000000, 'X'), "line 1, column 5: unknown token '" + std::string(60, 'X') + "...'"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScriptAction> a;
+        std::string err;
+        EXPECT_FALSE(parse_script(c.script, a, &err)) << c.error;
+        EXPECT_EQ(err, c.error);
+        EXPECT_TRUE(a.empty()) << c.error;
+    }
     std::vector<ScriptAction> a;
     std::string err;
-    EXPECT_FALSE(parse_script("POWER ENTER BOGUS", a, &err));
-    EXPECT_EQ(err, "unknown token 'BOGUS' at position 3");
-    EXPECT_FALSE(parse_script("UP:abc", a, &err));
-    EXPECT_FALSE(parse_script("wait=", a, &err));
-    EXPECT_TRUE(a.empty());
-    EXPECT_TRUE(parse_script("POWER # comment ENTER\n0 UP:900 wait=5", a, &err));
+    EXPECT_TRUE(parse_script("POWER # comment ENTER\n0 UP:900#x\r\nwait=5", a, &err));
     ASSERT_EQ(a.size(), 4u);
     EXPECT_EQ(a[1].key, HK_UP);
     EXPECT_EQ(a[2].kind, ScriptAction::Hold);
     EXPECT_EQ(a[2].ms, 900u);
+    EXPECT_EQ(a[3].ms, 5u);
 }
 
 TEST(Headless, DelayReturnsAfterItsPeriod) {

@@ -42,6 +42,25 @@ TEST_F(Ring, PowerKeyWhileOffLeavesOnlyItself) {
     EXPECT_EQ(power_state(), POWER_OFF_REQUESTED);
 }
 
+// The firmware is still on its way out of its screens after a restart request
+// or a power-off: a POWER then must queue the whole sequence again, and a
+// restart requested after a POWER must not undo the POWER.
+TEST_F(Ring, PowerKeyWhileTheFirmwareUnwindsSwitchesOff) {
+    for (int state : {POWER_RESTART, POWER_OFF_REQUESTED}) {
+        keyring_reset();
+        set_power_state(state);
+        push_key(0);
+        EXPECT_EQ(queued(), 32) << state;
+        EXPECT_EQ(power_state(), POWER_OFF_REQUESTED) << state;
+    }
+    keyring_reset();
+    set_power_state(POWER_RUNNING);
+    push_key(0);
+    request_restart();
+    EXPECT_EQ(queued(), 32);
+    EXPECT_EQ(power_state(), POWER_OFF_REQUESTED);
+}
+
 TEST_F(Ring, FullRingDropsUntilRead) {
     for (int i = 0; i < 255; ++i) push_key(1 + i % 27);
     EXPECT_EQ(queued(), 255);

@@ -2,7 +2,12 @@
 
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "host/lcd.h"
 
@@ -53,14 +58,30 @@ std::vector<uint8_t> encode_png(const uint32_t* rgb, int width, int height, int 
     return out;
 }
 
-bool write_png(const std::string& path, const uint32_t* rgb, int width, int height, int scale) {
+bool write_png(const std::string& path, const uint32_t* rgb, int width, int height, int scale, std::string* why) {
+    auto fail = [&](const char* what) {
+        if (why) *why = path + ": " + what;
+        return false;
+    };
     std::vector<uint8_t> data = encode_png(rgb, width, height, scale);
-    if (data.empty()) return false;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = (std::fclose(f) == 0) && ok;
-    return ok;
+    if (data.empty()) return fail("the image could not be compressed");
+    // Non-blocking open: a FIFO without a reader is an error, not a hang.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return fail(std::strerror(errno));
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int e = n < 0 ? errno : EIO;
+            close(fd);
+            return fail(std::strerror(e));
+        }
+        done += size_t(n);
+    }
+    if (close(fd) != 0) return fail(std::strerror(errno));
+    return true;
 }
 
 std::vector<uint32_t> display_rgb() {

@@ -2,10 +2,12 @@
 //   POWER F1 .. START   click that front-panel key, then 150 ms pass
 //   KEY:MS              hold the key down for MS ms
 //   wait=MS             let MS ms pass
-// "#" starts a comment that runs to the end of the line.
+// Tokens are separated by white space; "#" starts a comment that runs to the
+// end of the line.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vx {
@@ -18,8 +20,16 @@ struct ScriptAction {
     uint64_t ms;
 };
 
-// On error answers false and describes it ("unknown token 'X' at position N").
-bool parse_script(const std::string& text, std::vector<ScriptAction>& out, std::string* error);
+constexpr uint64_t SCRIPT_MAX_MS = 999999999;
+
+// On error answers false, leaves out unchanged and describes the first bad
+// token: "line L, column C: unknown token 'X'" (the token quoted with its
+// control bytes escaped, cut after 60 characters).
+bool parse_script(std::string_view text, std::vector<ScriptAction>& out, std::string* error);
 void run_actions(HeadlessHost& host, const std::vector<ScriptAction>& actions);
+
+// A piece of outside text made safe to show in a message: bytes outside
+// printable ASCII as \xNN, at most max_bytes of it, "..." when cut.
+std::string quote_for_message(std::string_view text, size_t max_bytes = 60);
 
 }  // namespace vx

@@ -37,7 +37,10 @@ void push_key(int32_t v) {
     if (v == 0) {
         g_ring.tail = 0;
         g_ring.head = 1;
-        if (s_power_state == POWER_RUNNING) {
+        // While a restart or an earlier power-off is still unwinding, the
+        // firmware is on its way out of its screens and needs the sequence
+        // as much as a running one: a lone POWER would strand it in a menu.
+        if (s_power_state != POWER_OFF) {
             // POWER and ESC alternately, so that every open screen closes.
             for (int i = 0; i < 32; ++i) g_ring.slot[i] = (i % 2 == 0) ? 25 : 0;
             g_ring.head = 32;
@@ -59,6 +62,8 @@ int key_available() {
 }
 
 void request_restart() {
+    // A POWER pressed before the restart came wins: the instrument goes off.
+    if (s_power_state == POWER_OFF_REQUESTED) return;
     push_key(0);
     s_power_state = POWER_RESTART;
 }

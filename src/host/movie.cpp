@@ -1,8 +1,9 @@
 #include "host/movie.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 
+#include "host/files.h"
 #include "host/keyring.h"
 #include "host/platform.h"
 
@@ -10,32 +11,47 @@ namespace vx {
 
 Movie g_movie;
 
-void movie_reset() {
-    std::memset(&g_movie, 0, sizeof g_movie);
-    movie_set_path(MOVIE_FILE);
+static void note_write_failure() {
+    if (!g_movie.write_failed) g_movie.write_errno = errno;
+    g_movie.write_failed = true;
 }
 
-void movie_set_path(const char* path) {
-    std::snprintf(g_movie.path, sizeof g_movie.path, "%s", path ? path : MOVIE_FILE);
+static void close_recording() {
+    if (!g_movie.out) return;
+    if (std::fclose(g_movie.out) != 0) note_write_failure();
+    g_movie.out = nullptr;
 }
+
+void movie_reset() {
+    close_recording();
+    g_movie = Movie{};
+    g_movie.path = MOVIE_FILE;
+}
+
+void movie_set_path(const char* path) { g_movie.path = path ? path : MOVIE_FILE; }
 
 int movie_state() { return g_movie.state; }
 
-bool movie_file_exists() {
-    FILE* f = std::fopen(g_movie.path, "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
+bool movie_file_exists() { return path_kind(g_movie.path.c_str()) == PathKind::Regular; }
 
 void movie_record_hook(int32_t v) {
     if (g_movie.state != MOVIE_RECORDING) return;
-    FILE* f = std::fopen(g_movie.path, "ab");
-    if (!f) return;
+    if (!g_movie.out) {
+        // The file is made by the first key, as appending would make it; a
+        // key that finds it impossible is lost, and the next one tries again.
+        std::string why;
+        g_movie.out = create_regular_file(g_movie.path.c_str(), &why);
+        if (!g_movie.out) {
+            note_write_failure();
+            return;
+        }
+    }
     uint32_t t = uint32_t(g_movie.tick);
     unsigned char rec[5] = {uint8_t(v & 0xFF), uint8_t(t), uint8_t(t >> 8), uint8_t(t >> 16), uint8_t(t >> 24)};
-    std::fwrite(rec, 1, sizeof rec, f);
-    std::fclose(f);
+    // Flushed per key, so that the file holds every key even if the
+    // program ends without stopping the recording.
+    if (std::fwrite(rec, 1, sizeof rec, g_movie.out) != sizeof rec || std::fflush(g_movie.out) != 0)
+        note_write_failure();
 }
 
 static void checks_changed() {
@@ -47,19 +63,16 @@ void movie_step() {
     g_movie.tick += 1;
     if (g_movie.state != MOVIE_PLAYING || g_movie.tick < g_movie.next_event_tick) return;
     if (g_movie.position != 0) push_key(g_movie.pending_key);
-    FILE* f = std::fopen(g_movie.path, "rb");
-    if (!f) return;
-    int b = EOF;
-    if (std::fseek(f, g_movie.position, SEEK_SET) == 0) b = std::fgetc(f);
-    if (b != EOF) {
-        g_movie.pending_key = b;
-        unsigned char t[4];
-        size_t n = std::fread(t, 1, 4, f);
+    const std::vector<uint8_t>& d = g_movie.data;
+    if (g_movie.position < d.size()) {
+        size_t p = g_movie.position;
+        g_movie.pending_key = d[p++];
         // A short last record sets only the bytes that could be read.
         uint32_t tick = uint32_t(g_movie.next_event_tick);
-        for (size_t i = 0; i < n; ++i) tick = (tick & ~(0xFFu << (8 * i))) | (uint32_t(t[i]) << (8 * i));
+        for (size_t i = 0; i < 4 && p < d.size(); ++i, ++p)
+            tick = (tick & ~(0xFFu << (8 * i))) | (uint32_t(d[p]) << (8 * i));
         g_movie.next_event_tick = int32_t(tick);
-        g_movie.position = std::ftell(f);
+        g_movie.position = p;
     } else if (g_movie.position != 0) {
         g_movie.position = 0;
         g_movie.tick = 0;
@@ -71,41 +84,109 @@ void movie_step() {
             push_key(0);
         }
     }
-    std::fclose(f);
 }
 
-void movie_play() {
-    if (g_movie.state == MOVIE_RECORDING) return;
-    if (g_movie.state == MOVIE_IDLE && !movie_file_exists()) {
-        if (g_platform) g_platform->message_box("Movie not found.", "Warning", Box::Stop);
-        return;
-    }
+static void toggle_playing() {
     if (power_state() == POWER_RUNNING) push_key(0);
     g_movie.state = g_movie.state == MOVIE_IDLE ? MOVIE_PLAYING : MOVIE_IDLE;
     g_movie.tick = 0;
     g_movie.position = 0;
     g_movie.next_event_tick = 0;
+    if (g_movie.state == MOVIE_IDLE) g_movie.data.clear();
     checks_changed();
+}
+
+void movie_play() {
+    if (g_movie.state == MOVIE_RECORDING) return;
+    if (g_movie.state == MOVIE_IDLE) {
+        // Read whole at the start: the player never opens anything but a
+        // regular file, and never again while it plays.
+        std::string why;
+        if (!movie_file_exists()) {
+            if (g_platform) g_platform->message_box("Movie not found.", "Warning", Box::Stop);
+            return;
+        }
+        if (!read_whole_file(g_movie.path.c_str(), MOVIE_MAX_BYTES, false, &g_movie.data, &why)) {
+            if (g_platform) g_platform->message_box(("Cannot read the movie: " + why).c_str(), "Warning", Box::Stop);
+            return;
+        }
+    }
+    toggle_playing();
+}
+
+bool movie_play_bytes(std::vector<uint8_t> bytes, std::string* why) {
+    if (g_movie.state != MOVIE_IDLE) {
+        *why = "a movie is already playing or recording";
+        return false;
+    }
+    if (bytes.empty()) {
+        *why = "the movie is empty";
+        return false;
+    }
+    g_movie.data = std::move(bytes);
+    toggle_playing();
+    return true;
+}
+
+static void start_recording(FILE* out) {
+    g_movie.out = out;
+    g_movie.write_failed = false;
+    g_movie.write_errno = 0;
+    if (power_state() == POWER_RUNNING) push_key(0);
+    g_movie.state = MOVIE_RECORDING;
+    g_movie.tick = 0;
+    checks_changed();
+}
+
+bool movie_record_into_path(std::string* why) {
+    if (g_movie.state != MOVIE_IDLE) {
+        *why = "a movie is already playing or recording";
+        return false;
+    }
+    FILE* f = create_regular_file(g_movie.path.c_str(), why);
+    if (!f) return false;
+    start_recording(f);
+    return true;
+}
+
+bool movie_finish(std::string* why) {
+    close_recording();
+    if (g_movie.state == MOVIE_RECORDING) {
+        g_movie.state = MOVIE_IDLE;
+        g_movie.tick = 0;
+        checks_changed();
+    }
+    if (g_movie.write_failed && why) *why = g_movie.path + ": " + std::strerror(g_movie.write_errno);
+    return !g_movie.write_failed;
 }
 
 void movie_record() {
     if (g_movie.state == MOVIE_PLAYING) return;
-    if (g_movie.state == MOVIE_IDLE) {
-        if (movie_file_exists()) {
-            if (!g_platform || !g_platform->ask_yes_no("Delete existing movie?", "Warning")) return;
-        }
-        std::remove(g_movie.path);
-        if (power_state() == POWER_RUNNING) push_key(0);
+    if (g_movie.state == MOVIE_RECORDING) {
+        movie_finish();
+        return;
     }
-    g_movie.state = g_movie.state == MOVIE_IDLE ? MOVIE_RECORDING : MOVIE_IDLE;
-    g_movie.tick = 0;
-    checks_changed();
+    // Only a regular file is ever replaced; anything else at the path is
+    // refused and left alone.
+    PathKind kind = path_kind(g_movie.path.c_str());
+    if (kind != PathKind::Missing && kind != PathKind::Regular) {
+        if (g_platform)
+            g_platform->message_box(("Cannot record the movie: " + g_movie.path + " is not a regular file.").c_str(),
+                                    "Warning", Box::Stop);
+        return;
+    }
+    if (kind == PathKind::Regular) {
+        if (!g_platform || !g_platform->ask_yes_no("Delete existing movie?", "Warning")) return;
+        remove_regular_file(g_movie.path.c_str());
+    }
+    start_recording(nullptr);
 }
 
 void movie_delete() {
     if (g_movie.state != MOVIE_IDLE) return;
     if (!movie_file_exists()) return;
-    if (g_platform && g_platform->ask_yes_no("Delete existing movie?", "Warning")) std::remove(g_movie.path);
+    if (g_platform && g_platform->ask_yes_no("Delete existing movie?", "Warning"))
+        remove_regular_file(g_movie.path.c_str());
 }
 
 }  // namespace vx
