@@ -498,7 +498,7 @@ constexpr MenuItem MAIN_ITEMS[] = {
     {145, -1, PCCONTROLTXT, nullptr, pc_control, PCCONTROLTXT, PCCONTROLHELP},
     {145, -1, USBSTICKTXT, nullptr, open_menu<&DATA_TRANSFER_MENU>, 0, USBSTICKHLP2},
     {145, -1, STOREDRESULTSTXT, nullptr, stored_results_menu, STOREDRESULTSTXT, RESDIRHELP1},
-    {145, -1, CABLELIBRARYTXT, nullptr, nullptr, CABLELIBRARYTXT, 12033},
+    {145, -1, CABLELIBRARYTXT, nullptr, cable_library_menu, CABLELIBRARYTXT, 12033},
     {145, -1, BATTERYMANTXT, nullptr, battery_manager, 0, 12018},
     {145, -1, SETTINGSTXT, nullptr, general_settings, SETTINGSTXT, GENSETTINGSHELP},
     {145, -1, STATUSANDTXT, nullptr, status_and_options, STATUSANDTXT, ABOUTHELP},
