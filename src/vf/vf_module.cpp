@@ -34,6 +34,7 @@ void vf_register() {
     vf_register_dependency_steps();
     for (TextId mode : VF_SCREEN_MODES) set_mode_screen(mode, vf_screen_entry);
     set_mode_screen(SLAVETXT, slave_screen);
+    vf_calibration_register();
 }
 
 }  // namespace vx
