@@ -12,6 +12,7 @@
 #include "params/params.h"
 #include "xdsl/estimate.h"
 #include "xdsl/profiles.h"
+#include "xdsl/xdsl_sequence.h"
 #include "xdsl/xdsl_system.h"
 #include "xdsl_tool_paths.h"
 
@@ -66,6 +67,32 @@ TEST(XdslData, TemplatesAscendAndGridsFit) {
             EXPECT_GE(r.upbo_last[0], r.upbo_first[0]);
         }
     }
+}
+
+TEST(XdslData, TemplateFaultsAreFoundAndTheRecordsHaveNone) {
+    for (int p = 0; p < XDSL_PROFILE_COUNT; ++p) {
+        EXPECT_EQ(template_fault(XDSL_PROFILES[p].up, UP_TEMPLATE_ROWS), 0u) << text_name(XDSL_PROFILES[p].evaluation);
+        EXPECT_EQ(template_fault(XDSL_PROFILES[p].down, DOWN_TEMPLATE_ROWS), 0u)
+            << text_name(XDSL_PROFILES[p].evaluation);
+    }
+    struct Case {
+        int index, value;  // one word changed in a template 32/64 at -36.50/-46.50
+        TextId fault;
+    } cases[] = {
+        {1, 32, VALUELESSTHANPREVTXT}, {2, 90, MISSINGVALUETXT}, {18, -4000, EXTRAVALUETXT},
+        {16, XDSL_NONE, MISSINGVALUETXT}, {3, XDSL_NONE, 0},
+    };
+    for (const Case& c : cases) {
+        int16_t w[DOWN_TEMPLATE_WORDS];
+        for (int16_t& v : w) v = XDSL_NONE;
+        w[0] = 32, w[1] = 64, w[16] = -3650, w[17] = -4650;
+        w[c.index] = int16_t(c.value);
+        EXPECT_EQ(template_fault(w, DOWN_TEMPLATE_ROWS), c.fault) << c.index;
+    }
+    int16_t gap[DOWN_TEMPLATE_WORDS];
+    for (int16_t& v : gap) v = XDSL_NONE;
+    gap[0] = 32, gap[2] = 64, gap[16] = -3650, gap[18] = -4650;
+    EXPECT_EQ(template_fault(gap, DOWN_TEMPLATE_ROWS), VALUEAFTERENDTXT);
 }
 
 TEST(XdslData, ClassesAndLabels) {

@@ -12,6 +12,7 @@
 #include "display/keys.h"
 #include "display/picture.h"
 #include "display/softkeys.h"
+#include "host/hw.h"
 #include "host/keyring.h"
 #include "params/editors.h"
 #include "params/params.h"
@@ -112,7 +113,7 @@ constexpr MenuItem SINGLE_END_ITEMS[] = {
     {20, -1, IMPNOISETXV, single_end_pictogram, single_end_mode, 0, SINOISETPHLP},
     {20, -1, INTERRUPTIONTXT, single_end_pictogram, single_end_mode, 0, SINTERPHLP},
     {20, -1, ECHOTESTTXV, single_end_pictogram, single_end_mode, 0, ECHOTESTHLP2},
-    {20, -1, TELSIMULATORTXT, single_end_pictogram, nullptr, 0, TELSIMHLP},
+    {20, -1, TELSIMULATORTXT, single_end_pictogram, telephone_simulator, 0, TELSIMHLP},
     END,
 };
 
@@ -161,7 +162,10 @@ int end_to_end_tx(TextId) {
     TextId mode = label == EVENTCOUNTERTXV ? EVENTSTXT : label == NOISEWTONETXT ? NOISEWITHTONETXT : label;
     param_set_value(MEASMODETXT, mode);
     param_validate_id(MEASMODETXT);
-    unavailable_item();  // the end-to-end transmitter screen comes with the measuring screens
+    vf_transmitter_side(label);
+    set_lamps(LAMP_MASK_BOTH, 0);
+    set_status_mode(1);
+    restart_timers(3);
     return 0;
 }
 
@@ -525,7 +529,14 @@ int single_end_mode(TextId label) {
 int start_measurement() {
     param_load(0);
     if (param_value(MEASMODETXT) != AUTOMATICTESTTXT) param_set_value(SETUPFLAGTXT, 0);
-    run_measurement_screen(1);
+    // A spectrogram records through the measuring layer and keeps no result entry.
+    if (param_value(MEASMODETXT) == SPECTROGRAMTXT)
+        vf_spectrogram_screen();
+    else
+        run_measurement_screen(1);
+    set_lamps(LAMP_MASK_BOTH, 0);
+    set_status_mode(1);
+    restart_timers(3);
     return 0;
 }
 

@@ -54,7 +54,7 @@ void choose_system(TextId label) {
 // its tones, upstream red, downstream blue, as high as its level (-20 dBm/Hz
 // at the top, -80 at the axis). A system without bands gets the framed box
 // with the axis captions.
-void draw_band_plan() {
+void draw_band_plan(int X = 194, int Y = 80, bool captions = true) {
     const ParamRecord* up = param_record(UPSTREAMTXPSDTEMPLATETXT);
     const ParamRecord* down = param_record(DOWNSTREAMTXPSDTEMPLATETXT);
     PsdTable tu{up ? static_cast<const int16_t*>(up->data) : nullptr, UP_TEMPLATE_ROWS};
@@ -72,9 +72,9 @@ void draw_band_plan() {
         select_font(font);
         return;
     }
-    const int X = 194, Y = 80, W = 120, H = 60;
+    const int W = 120, H = captions ? 60 : 50;
     fill_rect(X, Y, W, H, C_BACKGROUND);
-    const int left = X + 2, width = W - 4, base = Y + H - 12, top = Y + 2;
+    const int left = X + 2, width = W - 4, base = Y + H - (captions ? 12 : 2), top = Y + 2;
     vline(X, top, base - top + 2, C_BLACK);
     hline(X, base + 1, W, C_BLACK);
     for (int col = 0; col < width; ++col) {
@@ -91,6 +91,7 @@ void draw_band_plan() {
             vline(left + col, base - h + 1, h, pass ? C_RED : C_BLUE);
         }
     }
+    if (!captions) return;
     select_font(1);
     set_cursor(X, base + 3);
     draw_text(USTXT);
@@ -175,7 +176,7 @@ int adsl_profile_draw(TextId label) {
 int line_system_draw(TextId label) {
     choose_system(label);
     clear_bottom_lines();
-    draw_band_plan();
+    draw_band_plan(185, 80, false);
     set_cursor(210, 135);
     draw_formatted("%ld - %ld ", long(int32_t(param_value(MINFREQTXT))), long(int32_t(param_value(MAXFREQTXT))));
     draw_text(KHZTXT);
@@ -421,11 +422,21 @@ int esel_measurement(TextId) {
     return xdsl_start_screen(ESELTXT);
 }
 
+// A new set starts from the standard values of a system of its class.
 int create_item(TextId label) {
     switch (label) {
-        case ADSLSYSTEMTXT: param_set_value(EVALUATIONTXT, USERDEFADSLTXT); break;
-        case VDSLSYSTEMTXT: param_set_value(EVALUATIONTXT, USERDEFVDSLTXT); break;
-        case SHDSLSYSTEMTXT: param_set_value(EVALUATIONTXT, USERDEFHDSLTXT); break;
+        case ADSLSYSTEMTXT:
+            param_set_value(EVALUATIONTXT, USERDEFADSLTXT);
+            xdsl_apply_record(xdsl_profile(AG9925AFTXT), true, false);
+            break;
+        case VDSLSYSTEMTXT:
+            param_set_value(EVALUATIONTXT, USERDEFVDSLTXT);
+            xdsl_apply_record(xdsl_profile(V2998M2XATXT), true, false);
+            break;
+        case SHDSLSYSTEMTXT:
+            param_set_value(EVALUATIONTXT, USERDEFHDSLTXT);
+            xdsl_apply_record(xdsl_profile(HG9912TXT), false, false);
+            break;
         case VOICEFRSYSTEMTXT:
             param_set_value(EVALUATIONTXT, USERDEFVFSYSTXT);
             param_set_value(SETUPTYPETXT, SETUPTYPESETUPTXT);

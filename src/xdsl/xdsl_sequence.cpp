@@ -76,40 +76,6 @@ int member_page(const uint32_t* members, bool editable, int* cursor) {
     }
 }
 
-// A template table: the breakpoints' frequencies and each row's PSD.
-int template_page(uint32_t id, int rows) {
-    const ParamRecord* r = param_record(id);
-    if (!r || !r->data) return read_key();
-    const int16_t* w = static_cast<const int16_t*>(r->data);
-    int font = current_font();
-    select_font(1);
-    set_cursor(4, 30);
-    draw_text(FREQTXT);
-    static const TextId DOWN_NAMES[3] = {DS1TXT, DS2TXT, DS3TXT};
-    static const TextId UP_NAMES[4] = {UPS0TXT, UPS1TXT, UPS2TXT, UPS3TXT};
-    for (int row = 0; row < rows; ++row) {
-        set_cursor(60 + 60 * row, 30);
-        draw_text(rows == DOWN_TEMPLATE_ROWS ? DOWN_NAMES[row] : UP_NAMES[row]);
-    }
-    for (int i = 0; i < TEMPLATE_BREAKPOINTS && w[i] != XDSL_NONE; ++i) {
-        int y = 42 + 11 * i;
-        set_cursor(4, y);
-        draw_formatted("%8.1f", w[i] * 4.3125);
-        for (int row = 0; row < rows; ++row) {
-            int v = w[16 * (row + 1) + i];
-            if (v == XDSL_NONE) continue;
-            set_cursor(60 + 60 * row, y);
-            draw_formatted("%7.2f", v / 100.0);
-        }
-    }
-    set_cursor(4, 218);
-    draw_text(KHZTXT);
-    draw_string(", ");
-    draw_text(DBMHZTXT);
-    select_font(font);
-    return read_key();
-}
-
 }  // namespace
 
 int xdsl_parameter_pages(int page, bool editable) {
@@ -171,15 +137,16 @@ int xdsl_parameter_pages(int page, bool editable) {
                 softkey_label_id(5, CABLETXT);
                 break;
         }
-        int key;
+        int key = KEY_ESC;
         if (p == 1)
             key = member_page(SYSTEM_MEMBERS, editable, &cursor);
         else if (p == 2)
             key = member_page(CABLE_MEMBERS, editable, &cursor);
-        else if (p == 3)
-            key = template_page(UPSTREAMTXPSDTEMPLATETXT, UP_TEMPLATE_ROWS);
-        else if (p == 4)
-            key = template_page(DOWNSTREAMTXPSDTEMPLATETXT, DOWN_TEMPLATE_ROWS);
+        else if (p == 3 || p == 4) {
+            const TextId keys[6] = {0, 0, dmm ? DMMTXT : TextId(0), SYSTEMTXT, p == 3 ? PSDDOWNTXT : PSDUPTXT, CABLETXT};
+            xdsl_table_editor(p == 3 ? UPSTREAMTXPSDTEMPLATETXT : DOWNSTREAMTXPSDTEMPLATETXT, editable, &key, TITLES[p],
+                              keys);
+        }
         else
             key = member_page(DMM_MEMBERS, editable, &cursor);
         if (key == KEY_ESC || key == KEY_POWER) return 0;
@@ -189,6 +156,17 @@ int xdsl_parameter_pages(int page, bool editable) {
             continue;
         }
         if (p == 2 && editable && key == KEY_F1) {
+            // An invalid template is shown first, with its fault.
+            const ParamRecord* up = param_record(UPSTREAMTXPSDTEMPLATETXT);
+            const ParamRecord* down = param_record(DOWNSTREAMTXPSDTEMPLATETXT);
+            TextId fu = up && up->data ? template_fault(static_cast<const int16_t*>(up->data), UP_TEMPLATE_ROWS) : 0;
+            TextId fd =
+                down && down->data ? template_fault(static_cast<const int16_t*>(down->data), DOWN_TEMPLATE_ROWS) : 0;
+            if (fu || fd) {
+                show_information(ERROR2TXT, fu ? fu : fd);
+                p = fu ? 3 : 4;
+                continue;
+            }
             save_setup(0);
             continue;
         }

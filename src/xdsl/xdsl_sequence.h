@@ -36,6 +36,14 @@ const XdslRun& xdsl_last_run();
 // Estimates both ends on the rows of the run.
 void xdsl_estimate_run(XdslRun* run);
 
+// The grid editor of a template or limit table (TBLVALTXT). With exit_key,
+// HELP and F3..F6 end it too, and the key that ended it is stored there.
+// title 0: the table's label; softkeys: six labels (0 none) or nullptr.
+int xdsl_table_editor(uint32_t id, bool editable, int* exit_key, TextId title, const TextId* softkeys);
+int32_t table_value_action(int32_t table, int32_t viewing, int32_t extra);
+// The first fault of a template as a text id, 0 when it is valid.
+TextId template_fault(const int16_t* words, int rows);
+
 int32_t xdsl_measuring_time();  // 0.01 s
 void xdsl_start_register();
 void xdsl_sequence_program_reset();

@@ -1,6 +1,7 @@
 // The automatic test start screen, its parameter pages and the measuring
 // time estimate.
 #include <cstdio>
+#include <initializer_list>
 
 #include "display/draw.h"
 #include "display/font.h"
@@ -49,6 +50,7 @@ constexpr uint32_t VF_TEST_MEMBERS[] = {CIRCUITTXT, LOSSTXT, NOISETXT, TOTALDIST
 // Default sub-test times (0.01 s) of systems without a profile record.
 constexpr uint16_t DEFAULT_TIMES[ST_COUNT] = {2500, 2000, 1500, 1500, 1500, 2500, 2500, 1000};
 constexpr int32_t ESEL_TIME = 33000;
+constexpr int32_t VF_SUBTEST_TIME = 2000;
 
 struct StartState {
     int cursor;  // kept from one opening to the next
@@ -74,6 +76,10 @@ int32_t measuring_time() {
     int32_t t = 0;
     for (const TestRow* r = test_list(); r->sw; ++r)
         if (on(r->sw)) t += times[r->subtest];
+    // The voice-frequency circuits' own sub-tests.
+    if (xdsl_vf(e))
+        for (TextId sw : {TOTALDISTORTIONTXT, GROUPDELAYTXT, PHASEJITTERTXT, EVENTSTXT})
+            if (on(sw) && param_access_of(sw) != ACCESS_HIDDEN) t += VF_SUBTEST_TIME;
     if (single_end() && on(DMMTESTSTXT)) t += times[ST_DMM];
     return t;
 }

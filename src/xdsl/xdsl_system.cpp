@@ -155,12 +155,16 @@ void set_fixed(uint32_t id, int32_t v) {
 
 void xdsl_apply_profile(bool viewing) {
     TextId e = param_value(EVALUATIONTXT);
-    const XdslProfile* p = xdsl_profile(e);
+    xdsl_apply_record(xdsl_profile(e), xdsl_adsl(e) || xdsl_vdsl(e), viewing);
+}
+
+void xdsl_apply_record(const XdslProfile* p, bool dsl, bool viewing) {
     if (!p) return;
-    bool dsl = xdsl_adsl(e) || xdsl_vdsl(e);
     if (!viewing) {
         set_choice_options(MINRATEUPLISTTXT, p->up_rates);
         set_choice_options(MINRATEDOWNLISTTXT, p->down_rates);
+        if (p->cls == XDSL_HDSL || p->cls == XDSL_SHDSL || p->cls == XDSL_ISDN)
+            set_choice_options(BITRATELISTTXT, p->down_rates);
         set_fixed(MAXTXPOWERUPTXT, p->power_up);
         set_fixed(MAXTXPOWERDOWNTXT, p->power_down);
         set_fixed(MAXBITLOADUPTXT, p->bits_up);

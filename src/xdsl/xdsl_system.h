@@ -26,6 +26,7 @@ bool xdsl_vectoring(TextId evaluation);
 // parameters (all but the access states are kept while viewing), and the
 // access states of the options that follow DPBO and UPBO.
 void xdsl_apply_profile(bool viewing);
+void xdsl_apply_record(const XdslProfile* p, bool dsl, bool viewing);
 void xdsl_option_access();
 
 // MINRATEUPTXT and MINRATEDOWNTXT from the choices of their rate lists.
