@@ -22,6 +22,8 @@
 #include "host/keyring.h"
 #include "host/lcd.h"
 #include "host/movie.h"
+#include "params/editors.h"
+#include "params/params.h"
 #include "text/text_listing.h"
 
 using namespace vx;
@@ -42,7 +44,7 @@ struct Cli {
     std::string shots = ".", gif;
     bool gallery = false;
     long long scale = 1, settle = 1000, monkey = 0, seed = 1;
-    bool want_text = false, want_state = false;
+    bool want_text = false, want_state = false, want_params = false;
     bool stdin_taken = false;
     const uint8_t* picture = nullptr;
     bool done = false;  // --help, --version, --list-texts: printed, nothing to run
@@ -255,6 +257,10 @@ const OptionSpec OPTIONS[] = {
      [](Cli& c, const char*, std::string*) { return c.want_text = true; }},
     {"", "--state", nullptr, "print \"power=P lamps=M,R ticks=T seconds=S\" at the end",
      [](Cli& c, const char*, std::string*) { return c.want_state = true; }},
+    {"", "--params", nullptr,
+     "print every parameter at the end: NAME<TAB>STATE<TAB>VALUE (state 0 hidden, 1 placeholder, 2 read-only, "
+     "3 editable; the value as the value printer shows it, without unit)",
+     [](Cli& c, const char*, std::string*) { return c.want_params = true; }},
     {"", "--settle", "MS", "virtual time after the last token before output (default 1000)",
      [](Cli& c, const char* v, std::string* err) {
          if (parse_int(v, 0, 100000000, &c.settle)) return true;
@@ -339,6 +345,17 @@ struct Rng {
         return uint32_t((z ^ (z >> 31)) >> 32);
     }
 };
+
+// One line per record of the parameter table, as the value printer shows it.
+void print_parameters() {
+    for (int i = 0; i < PARAM_COUNT && g_pmem.table[i].id != 0; ++i) {
+        const ParamRecord& r = g_pmem.table[i];
+        const char* name = text_name(TextId(r.id));
+        char value[TEXT_BUFFER];
+        format_value(i, value, sizeof value);
+        std::printf("%s\t%d\t%s\n", name && *name ? name : "?", param_access(r), value);
+    }
+}
 
 // Random keys, then POWER; answers whether the firmware was off 10 s later.
 bool run_monkey(HeadlessHost& host, long long count, long long seed) {
@@ -453,6 +470,7 @@ int run_once(const Cli& cli, const std::string& locale, const std::string& shots
     }
     if (cli.want_text) std::fputs(host.text_dump().c_str(), stdout);
     if (cli.want_state) std::puts(host.state_line().c_str());
+    if (cli.want_params) print_parameters();
     host.stop();
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "vornax-cli: standard output could not be written\n");
@@ -520,9 +538,9 @@ int main(int argc, char** argv) {
         if (cli.done) return EXIT_OK;
     }
     if (!cli.movie.empty() && !cli.record.empty()) return usage_error("--movie and --record exclude each other");
-    if (cli.locales.size() > 1 && (cli.want_text || cli.want_state || !cli.screenshot.empty() ||
+    if (cli.locales.size() > 1 && (cli.want_text || cli.want_state || cli.want_params || !cli.screenshot.empty() ||
                                    !cli.record.empty() || !cli.gif.empty()))
-        return usage_error("--text, --state, --screenshot, --record and --gif take a run in one language");
+        return usage_error("--text, --state, --params, --screenshot, --record and --gif take a run in one language");
     std::string err;
     if (!cli.screenshot.empty() && !output_possible(cli.screenshot, &err)) return output_error("--screenshot " + err);
     if (!cli.record.empty() && !output_possible(cli.record, &err)) return output_error("--record " + err);
