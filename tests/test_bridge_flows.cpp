@@ -177,6 +177,17 @@ TEST(BridgeFlows, SoftkeysByMode) {
     }
 }
 
+TEST(BridgeFlows, ModeSoftkeyTogglesTheSensitivityKeptOnStart) {
+    Instrument i;
+    i.open_bridge_item(RES_2W);
+    EXPECT_TRUE(i.shows("PROTECTED")) << i.dump();
+    i.keys("F3");
+    EXPECT_TRUE(i.shows("SENSITIVE")) << i.dump();
+    i.keys("START wait=3000");
+    EXPECT_EQ(param_value(ABRIDGEMODETXT), HIGHSENSITIVITYTXT);
+    EXPECT_EQ(ru32(RF_SENSITIVITY), uint32_t(SENS_SENSITIVE));
+}
+
 TEST(BridgeFlows, CableLibraryVariantByMode) {
     struct Case { Item item; const char* run; bool full; } cases[] = {
         {MURRAY, "START wait=5000", true},
