@@ -137,14 +137,14 @@ TEST_F(VfScreenRun, SpectrumWindowKeepsItsLastPointWithinTheSpan) {
 }
 
 TEST_F(VfScreenRun, PacketsAre510WordsInEchoAnd310Otherwise) {
-    uint16_t buffer[VF_HEADER_WORDS + VF_BODY_WORDS];
+    uint16_t buffer[VF_HEADER_WORDS + VF_WORK_WORDS];
     for (TextId mode : {ECHOTXT, RETURNLOSSTXT, SPECTRUMTXT, NOISETXT}) {
         vf_packet_init(buffer, mode);
         EXPECT_EQ(buffer[0], mode == ECHOTXT ? 510 : 310) << text_name(mode);
         EXPECT_EQ(buffer[1], 18);
         for (int i = 2; i < VF_HEADER_WORDS; ++i) EXPECT_EQ(buffer[i], 0);
-        EXPECT_EQ(int16_t(buffer[VF_HEADER_WORDS]), VF_NO_VALUE);
-        EXPECT_EQ(int16_t(buffer[VF_HEADER_WORDS + VF_BODY_WORDS - 1]), VF_NO_VALUE);
+        EXPECT_EQ(int16_t(buffer[VF_HEADER_WORDS]), VF_NONE);
+        EXPECT_EQ(int16_t(buffer[VF_HEADER_WORDS + VF_WORK_WORDS - 1]), VF_NONE);
     }
     vf_subtest_packet(buffer, NOISETXT, NOISETXT, 2);
     EXPECT_EQ(buffer[2], id_to_key(NOISETXT));

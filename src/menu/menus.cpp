@@ -5,6 +5,7 @@
 
 #include "battery/battery.h"
 #include "bridge/bridge_module.h"
+#include "bridge/bridge_sequences.h"
 #include "bridge/dmm.h"
 #include "cable/cable_module.h"
 #include "display/draw.h"
@@ -452,7 +453,7 @@ constexpr MenuItem HELP_ITEMS[] = {
     {145, -1, ENDTOENDTXT, nullptr, open_end_to_end_help, 0, 0},
     {145, -1, DMMTXT, nullptr, dmm_help_menu, 0, 0},
     {145, -1, TDRTXT, nullptr, open_menu<&TDR_HELP_MENU>, 0, 0},
-    {145, -1, BRIDGETXT, nullptr, nullptr, 0, 0},
+    {145, -1, BRIDGETXT, nullptr, bridge_help_menu, 0, 0},
     {145, 108, MASTERSLAVETXT, nullptr, open_menu<&MASTER_SLAVE_HELP_MENU>, 0, 0},
     {145, -1, ASINGLEENDTXT, nullptr, help_topic, 0, 0},
     {145, 144, DATATRANSFERTXT, nullptr, help_topic, 0, 0},
@@ -494,7 +495,7 @@ constexpr MenuItem MAIN_ITEMS[] = {
     {145, -1, ENDTOENDTXT, nullptr, open_end_to_end, 0, ETOEHLP},
     {145, -1, BDMMTESTSTXT, nullptr, dmm_menu, BDMMTESTSTXT, 0},
     {145, -1, TDRTESTSTXT, nullptr, open_menu<&TDR_MENU>, TDRTESTSTXT, 12000},
-    {145, -1, BRIDGETESTSTXT, nullptr, nullptr, BRIDGETESTSTXT, 12029},
+    {145, -1, BRIDGETESTSTXT, nullptr, bridge_tests_menu, BRIDGETESTSTXT, 12029},
     {145, 91, MASTERMODETXT, nullptr, master_mode_menu, 0, TESTSEQHLP2},
     {145, -1, SLAVEMODETXT, nullptr, open_menu<&SLAVE_MENU>, SLAVEMODETXT, 0},
     {145, -1, ASINGLEENDTXT, nullptr, auto_single_end_menu, 0, AUTOSENDHLP2},
@@ -514,7 +515,8 @@ const MenuRecord MAIN_MENU = {MAINMENUTXT, MAINMENUTEXV, {{}, {}, {}, {}, {}, {C
 const MenuRecord* const MENU_RECORDS[] = {
     &MAIN_MENU,      &SINGLE_END_MENU,     &END_TO_END_MENU,      &TDR_MENU,      &SLAVE_MENU,
     &DATA_TRANSFER_MENU, &SINGLE_END_HELP_MENU, &END_TO_END_HELP_MENU, &WAVEFORM_MENU, &TDR_HELP_MENU,
-    &MASTER_SLAVE_HELP_MENU, &UTILITY_MENU, &HELP_MENU, &DMM_MENU, &CALIBRATION_MENU, &DMM_HELP_MENU, nullptr,
+    &MASTER_SLAVE_HELP_MENU, &UTILITY_MENU, &HELP_MENU, &DMM_MENU, &CALIBRATION_MENU, &DMM_HELP_MENU,
+    &BRIDGE_MENU, &BRIDGE_HELP_MENU, nullptr,
 };
 
 int single_end_mode(TextId label) {

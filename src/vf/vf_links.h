@@ -15,7 +15,7 @@ int32_t ml_tune(TextId mode, uint32_t impedance, uint32_t input);
 int32_t ml_retune(TextId mode, int32_t setting);
 void ml_start(int kind, TextId mode, TextId vf_mode, int32_t setting, const VfGrid& grid, int point);
 int ml_busy();
-// The finished result into the body (VF_BODY_WORDS words).
+// The finished result into the body (VF_WORK_WORDS words).
 void ml_read(int16_t* body, TextId mode, TextId vf_mode, const VfGrid& grid, int point, int subtest);
 int ml_probe_present();
 enum { REC_OPEN = 0, REC_CHECK = 1, REC_CLOSE = 2 };
