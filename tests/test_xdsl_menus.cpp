@@ -188,8 +188,8 @@ void flat_rows(TextId subtest, int16_t* body, int first, int end) {
 }
 
 TEST(XdslStart, ShortRunEndsInTheEstimate) {
-    set_subtest_fill(flat_rows);
     Instrument i;
+    set_subtest_fill(flat_rows);
     i.master();
     i.go("ADSL2+");
     i.keys("ENTER DOWN ENTER wait=500 F2 START wait=5000");
@@ -218,8 +218,8 @@ TEST(XdslStart, ShortRunEndsInTheEstimate) {
 }
 
 TEST(XdslStart, ASavedRunShowsItsEstimateAgain) {
-    set_subtest_fill(flat_rows);
     Instrument i;
+    set_subtest_fill(flat_rows);
     i.master();
     i.go("ADSL2+");
     i.keys("ENTER DOWN ENTER wait=500 F2 START wait=5000");

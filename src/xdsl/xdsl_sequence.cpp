@@ -326,7 +326,7 @@ namespace {
 // The sub-test's row as a VF result packet of the working entry.
 int store_subtest(TextId subtest, const int16_t* body, int count) {
     if (s_store) return s_store(subtest, body, 0, count);
-    static uint16_t packet[VF_HEADER_WORDS + VF_BODY_WORDS];
+    static uint16_t packet[VF_HEADER_WORDS + VF_WORK_WORDS];
     vf_subtest_packet(packet, TextId(param_value(MEASMODETXT)), subtest, 0);
     int words = std::min<int>(count, packet[0] - VF_HEADER_WORDS);
     for (int p = 0; p < words; ++p) packet[VF_HEADER_WORDS + p] = uint16_t(body[p]);
