@@ -38,7 +38,7 @@ int16_t s_packet[2][BUFFER_WORDS];
 // Softkey actions.
 enum Action {
     A_NONE, A_SAVE, A_LIST, A_LIST_FIRST, A_REF, A_LEVEL, A_THR, A_FILTER, A_BANDW, A_MASK, A_TX, A_RX,
-    A_INPUT, A_GAIN, A_VIEW, A_MODE2, A_IMPED, A_SPECMODE, A_FREQ, A_RANGE, A_DUR, A_GDREF, A_VFMODE,
+    A_INPUT, A_GAIN, A_VIEW, A_IMPED, A_SPECMODE, A_FREQ, A_RANGE, A_DUR, A_GDREF, A_VFMODE,
     A_ZOOM, A_SCALE,
 };
 
@@ -105,6 +105,7 @@ bool graph_mode(const Screen& s) {
     if (s.kind == VF_AUTO) return true;
     if (spectrum(s) || s.mode == ECHOTXT || s.mode == GROUPDELAYTXT) return true;
     if (s.mode == IMPULSIVENOISETXT) return duration(s) >= 60;
+    if (s.mode == EVENTSTXT) return false;
     if (timed(s)) return true;
     if (transmitter(s.mode) || s.mode == TRANSRECTXT) return false;
     return s.vf_mode == SWEEPTXT || s.vf_mode == MTTSTXT || s.vf_mode == FREQ30TXT;
@@ -332,7 +333,7 @@ void impulse_count_panel(Screen& s) {
 }
 
 void transmitter_panel(Screen& s) {
-    set_cursor(160, 120);
+    set_cursor(160, 132);
     draw_text(LINETXT);
     if (s.mode == NOISEGENTXT) {
         setting_at(s, VFLEVELNOISETXT, 160, 144, LEVELTXT);
@@ -457,7 +458,10 @@ void draw_title(const Screen& s) {
 
 // The modes that offer the 1 FREQ / MTTS / SWEEP switch, by their option list.
 void vf_mode_softkey(Screen& s) {
-    if (spectrum(s) || s.mode == ECHOTXT) return;
+    const TextId m = s.mode;
+    if (m != TRANSMITTINGTXT && m != RECEIVINGTXT && m != LOSSNEXTTXT && m != RETURNLOSSTXT && m != BALANCETXT &&
+        m != IMPEDANCETXT && m != SELOSSTXT)
+        return;
     const uint32_t* options = param_options(VFMODETXT);
     if (!options || list_count(options) < 2 || param_access_of(VFMODETXT) < ACCESS_READONLY) return;
     for (int i = 0; options[i]; ++i) {
@@ -471,7 +475,7 @@ void vf_mode_softkey(Screen& s) {
 void choose_softkeys(Screen& s) {
     for (Softkey& k : s.keys) k = Softkey{0, A_NONE, 0};
     if (s.kind != VF_NEW) {
-        if (s.result && s.kind == VF_VIEW && !spectrum(s)) s.keys[1] = Softkey{LISTBUTTXT, A_LIST, 0};
+        if (s.result && s.kind == VF_VIEW && graph_mode(s)) s.keys[1] = Softkey{LISTBUTTXT, A_LIST, 0};
         if (s.kind == VF_VIEW && s.result && s.curves > 1) s.keys[4] = Softkey{LISTBUTTXT, A_LIST_FIRST, 0};
         if (s.kind == VF_AUTO && graph_mode(s)) s.keys[1] = Softkey{LISTBUTTXT, A_LIST, 0};
         return;
@@ -485,7 +489,7 @@ void choose_softkeys(Screen& s) {
     else if (m == SPECTRUMTXT && stopped) s.keys[0] = Softkey{REFBUTTXT, A_REF, 0};
     else if (transmitter(m)) s.keys[0] = Softkey{LEVELBUTTXT, A_LEVEL, 0};
     // 2
-    if (result_keys && m != TRANSRECTXT) s.keys[1] = Softkey{LISTBUTTXT, A_LIST, 0};
+    if (result_keys && graph_mode(s)) s.keys[1] = Softkey{LISTBUTTXT, A_LIST, 0};
     else if (settings && (m == IMPULSIVENOISETXT || m == EVENTSTXT)) s.keys[1] = Softkey{THRESHOLDBUTTXT, A_THR, 0};
     else if (settings && (m == NOISETXT || m == WIDEBANDNOISETXT) && param_access_of(VFFILTERTXT) >= ACCESS_READONLY)
         s.keys[1] = Softkey{FILTERBUTTXT, A_FILTER, 0};
@@ -500,7 +504,6 @@ void choose_softkeys(Screen& s) {
     else if (m == RECEIVINGTXT || m == WBRECEIVERTXT || m == NOISETXT || m == WIDEBANDNOISETXT ||
              m == NOISEWITHTONETXT || m == IMPULSIVENOISETXT || m == TRANSRECTXT)
         s.keys[2] = Softkey{INPUTBUTTXT, A_INPUT, 0};
-    else if (param_access_of(VFMODE2TXT) >= ACCESS_READONLY) s.keys[2] = Softkey{MODEBUTTXT, A_MODE2, 0};
     // 4
     if (m == SPECTRUMTXT) s.keys[3] = Softkey{MODEBUTTXT, A_SPECMODE, 0};
     else if (m != SPECTROGRAMTXT && m != VFVOLTAGETXT && m != VFCURRENTTXT && m != VFRESISTANCETXT)
@@ -871,7 +874,6 @@ int softkey(Screen& s, int n) {
     case A_INPUT: edit_and_apply(s, VFINPUTTXT, true); break;
     case A_GAIN: edit_and_apply(s, VFINPUTGAINTXT, true, 140, 202); break;
     case A_VIEW: s.level_view = !s.level_view; break;
-    case A_MODE2: edit_and_apply(s, VFMODE2TXT, false); break;
     case A_IMPED: edit_and_apply(s, tx ? VFTXIMPEDTXT : VFIMPEDTXT, true); break;
     case A_SPECMODE: edit_and_apply(s, VFMODETXT, true, 50, 202); break;
     case A_FREQ:
