@@ -538,7 +538,7 @@ void draw_bottom_line(const Screen& s) {
     if (s.state != STATE_STOPPED) {
         set_cursor(160, 214);
         draw_text_centred(MEASPROGRESSTXT);
-    } else if (!s.result) {
+    } else {
         set_cursor(160, 214);
         draw_text_centred(PRESSSTARTTXT);
     }
@@ -652,7 +652,7 @@ void event_reference(Screen& s) {
 }
 
 // Answers 1 when the screen must end (a spectrogram's recording failed or stopped).
-int cycle(Screen& s, bool& redraw) {
+int cycle(Screen& s, bool& redraw, bool& changed) {
     if (s.state == STATE_DUE) {
         if (s.mode == SPECTROGRAMTXT && !ml_recording(REC_CHECK)) {
             stop(s);
@@ -678,6 +678,7 @@ int cycle(Screen& s, bool& redraw) {
     const int32_t t = elapsed();
     if (timed(s)) s.point = timed_slot(s, t);
     ml_read(body(0), s.mode, s.vf_mode, s.grid, s.point, 0);
+    changed = true;
     if (sweep_mode(s)) {
         s.cursor = s.point;
         if (++s.point >= s.grid.end) s.point = s.grid.first;
@@ -952,10 +953,10 @@ int run(Screen& s) {
                 key = read_key();
             }
             if (key == KEY_NONE) {
-                bool full = false;
-                if (cycle(s, full)) return leave(s);
+                bool full = false, changed = false;
+                if (cycle(s, full, changed)) return leave(s);
                 if (full) redraw = true;
-                else if (s.result && s.state == STATE_DUE) redraw_values(s);
+                else if (changed) redraw_values(s);
                 continue;
             }
             if (key == KEY_POWER) return leave(s);
