@@ -247,6 +247,47 @@ TEST(BridgeFlows, OpenLoopIsReportedBeforeTheResult) {
     set_bridge_source(nullptr);
 }
 
+// A source that answers overdriven samples, or once the excessive-voltage status.
+int g_excessive_left = 0;
+int overdriven_sample(float* const[SAMPLE_VALUES]) { return SAMPLE_OVERDRIVE; }
+int excessive_once_sample(float* const[SAMPLE_VALUES]) {
+    if (g_excessive_left > 0) {
+        --g_excessive_left;
+        return SAMPLE_EXCESSIVE;
+    }
+    return SAMPLE_OK;
+}
+const BridgeSource OVERDRIVEN = {overdriven_sample, no_single};
+const BridgeSource EXCESSIVE_ONCE = {excessive_once_sample, no_single};
+
+TEST(BridgeFlows, OverdriveIsNotedAndExcessiveVoltageRestartsTheRun) {
+    set_bridge_source(&OVERDRIVEN);
+    {
+        Instrument i;
+        i.open_bridge_item(RES_2W);
+        i.host->keys("START");
+        i.host->advance(3500);  // two steps of 23 samples, then the box for 2 s
+        EXPECT_TRUE(i.shows("DISTURBING VOLTAGE ON THE LINE")) << i.dump();
+        i.keys("wait=2500");
+        EXPECT_TRUE(i.shows("OVERDRIVEN")) << i.dump();
+        EXPECT_TRUE(i.shows("135.7")) << i.dump();
+        EXPECT_EQ(ru32(RF_OVERDRIVE), 1u);
+    }
+    g_excessive_left = 1;
+    set_bridge_source(&EXCESSIVE_ONCE);
+    {
+        Instrument i;
+        i.open_bridge_item(MURRAY);  // an active-bridge mode: the HIGH CURRENT box
+        i.keys("START wait=1000");
+        EXPECT_TRUE(i.shows("USE THE PASSIVE BRIDGE")) << i.dump();
+        i.keys("ESC");
+        EXPECT_TRUE(i.shows("CONTINUE WITH START/STOP")) << "the run starts again:\n" << i.dump();
+        i.keys("START wait=5000");
+        EXPECT_TRUE(i.shows("0.1591")) << i.dump();
+    }
+    set_bridge_source(nullptr);
+}
+
 TEST(BridgeRepeated, RejectionKeepsEstimatesWithinThreePercent) {
     const float q_open = 0.000249f / 0.000124f, q_short = 0.000239f / 0.000134f;
     float open[REPEAT_CYCLES], shorted[REPEAT_CYCLES];

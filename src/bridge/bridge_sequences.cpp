@@ -86,7 +86,10 @@ void draw_start_screen(int code) {
     } else {
         mode_picture(code, -1, -1, false, 1, code == 117 ? 1 : 0);
     }
-    set_cursor(10, 200);
+    // Where the result screens put the sensitivity word, else below the picture.
+    const int32_t sx = code == 108 || code == 109 || code == 110 ? 15 : 10;
+    const int32_t sy = code == 108 ? 35 : code == 109 ? 50 : code == 110 ? 40 : 200;
+    set_cursor(sx, sy);
     draw_text(g_run.sensitivity == SENS_SENSITIVE ? SENSITIVETXT : PROTECTEDTXT);
     clear_softkey_bar();
     softkey_label_id(mode_softkey(code), MODETXT);
