@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,14 +146,14 @@ TEST_F(VfScreenRun, SpectrumWindowKeepsItsLastPointWithinTheSpan) {
 }
 
 TEST_F(VfScreenRun, PacketsAre510WordsInEchoAnd310Otherwise) {
-    uint16_t buffer[VF_HEADER_WORDS + VF_WORK_WORDS];
+    uint16_t buffer[VF_HEADER_WORDS + VF_BODY_WORDS];
     for (TextId mode : {ECHOTXT, RETURNLOSSTXT, SPECTRUMTXT, NOISETXT}) {
         vf_packet_init(buffer, mode);
         EXPECT_EQ(buffer[0], mode == ECHOTXT ? 510 : 310) << text_name(mode);
         EXPECT_EQ(buffer[1], 18);
         for (int i = 2; i < VF_HEADER_WORDS; ++i) EXPECT_EQ(buffer[i], 0);
-        EXPECT_EQ(int16_t(buffer[VF_HEADER_WORDS]), VF_NONE);
-        EXPECT_EQ(int16_t(buffer[VF_HEADER_WORDS + VF_WORK_WORDS - 1]), VF_NONE);
+        EXPECT_EQ(int16_t(buffer[VF_HEADER_WORDS]), VF_NO_VALUE);
+        EXPECT_EQ(int16_t(buffer[VF_HEADER_WORDS + VF_BODY_WORDS - 1]), VF_NO_VALUE);
     }
     vf_subtest_packet(buffer, NOISETXT, NOISETXT, 2);
     EXPECT_EQ(buffer[2], id_to_key(NOISETXT));
@@ -287,7 +288,7 @@ std::vector<int16_t> stored_body() {
 std::vector<int> filled(const std::vector<int16_t>& body) {
     std::vector<int> points;
     for (size_t i = 0; i < body.size(); ++i)
-        if (body[i] != VF_NONE) points.push_back(int(i));
+        if (body[i] != VF_NO_VALUE) points.push_back(int(i));
     return points;
 }
 
@@ -353,9 +354,10 @@ TEST_F(VfScreenRun, SavedReturnLossShowsTheSameReadOutFromStoredResults) {
     keys("START");
     const std::string readout = at(105, 105);
     ASSERT_EQ(readout, "    6.7 dB");
+    std::snprintf(static_cast<char*>(param_record(RESULTNAMETXT)->data), 16, "RL 1");
     keys("F1");
     ASSERT_TRUE(host->shows("SAVE RESULT")) << host->text_dump();
-    keys("ENTER R L 1 ENTER", 1500);
+    keys("ENTER", 1500);
     keys("ESC");
     keys("ESC");
     ASSERT_TRUE(host->shows("MAIN MENU"));
@@ -407,8 +409,11 @@ TEST_F(VfScreenRun, TimedNoiseOfOneMinuteMovesOnePointASecondAndStops) {
     int slots = 0;
     for (int p : points) slots += p >= 1 && p <= 60;
     EXPECT_EQ(slots, 60);
-    keys("ESC");
+    keys("ESC");  // the result is pending: leaving asks first
+    EXPECT_TRUE(host->shows("Continue?")) << host->text_dump();
+    keys("F2");
     EXPECT_TRUE(host->shows("SINGLE END MANUAL MODES"));
+    EXPECT_EQ(used_entries(), 0);
 }
 
 TEST_F(VfScreenRun, ContinuousAndShortTimedNoiseRunWithoutFault) {
@@ -455,6 +460,8 @@ TEST_F(VfScreenRun, AnEventCounterThatHasEndedIgnoresStart) {
     EXPECT_FALSE(host->shows("MEASURING IN PROGRESS"));
     EXPECT_EQ(lamp_state(LAMP_MEAS), 0);
     keys("ESC");
+    EXPECT_TRUE(host->shows("Continue?")) << host->text_dump();
+    keys("F2");
     EXPECT_TRUE(host->shows("END TO END MANUAL MODES")) << host->text_dump();
 }
 
@@ -538,8 +545,8 @@ TEST_F(VfScreenRun, EndToEndTxShowsTheTransmitterTitledWithTheItem) {
 namespace {
 
 TEST(VfAutomatic, AStepOfTheAutomaticTestShowsTheRowsStoresNothingAndLeavesOnEsc) {
-    static int16_t row[VF_WORK_WORDS];
-    for (int16_t& w : row) w = VF_NONE;
+    static int16_t row[VF_BODY_WORDS];
+    for (int16_t& w : row) w = VF_NO_VALUE;
     for (int p = 2; p < 37; ++p) row[p] = int16_t(-2000 - p * 10);
     static const VfAutoView view{NOISETXT, {row, nullptr}, nullptr, nullptr, 0, 0};
     static int answer = -1;
