@@ -16,6 +16,9 @@ constexpr int VF_BODY_WORDS = 505;      // the work buffer's body
 constexpr int VF_PACKET_WORDS = 310;    // stored length
 constexpr int VF_ECHO_PACKET_WORDS = 510;
 constexpr int16_t VF_NO_VALUE = -32768;
+// Earlier names of the two, kept for the callers that use them.
+constexpr int VF_WORK_WORDS = VF_BODY_WORDS;
+constexpr int16_t VF_NONE = VF_NO_VALUE;
 
 // The stored length of a mode's packet: 510 in ECHO, else 310.
 int vf_packet_length(TextId mode);
