@@ -12,17 +12,14 @@ namespace vx {
 int xdsl_parameter_pages(int page, bool editable);
 
 // The screen of the automatic test modes (result dispatcher): runs the
-// sub-tests, then the estimate. Answers 1 to save, 2 when done.
+// sub-tests, then the estimate; a stored one shows its estimate again.
+// Answers 2 when done, 0 when the result memory was full.
 int xdsl_auto_test_screen();
 
 // Where a sub-test's measured row comes from: fills body[first .. end - 1]
 // for the sub-test switch (LOSSTXT, NOISETXT, ...) of the current system.
 using SubtestFill = void (*)(TextId subtest, int16_t* body, int first, int end);
 void set_subtest_fill(SubtestFill fill);
-// Where a sub-test's row is stored: appends it to the working result; 0 when
-// the memory is full.
-using SubtestStore = int (*)(TextId subtest, const int16_t* body, int first, int end);
-void set_subtest_store(SubtestStore store);
 
 // The rows of the last run, on the system's grid, and its estimates.
 struct XdslRun {
