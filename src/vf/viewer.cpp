@@ -492,16 +492,22 @@ void draw_labels(const VfGraph& g, const Plot& pl) {
             }
         }
     }
+    int first_x = pl.left;
     if (geo.unit) {
         set_cursor(pl.left - 19, pl.top + pl.height + 2);
         draw_text(TextId(geo.unit));
+        // A long unit in a narrow label band pushes the first x label right.
+        char unit[32];
+        copy_text(unit, sizeof unit, TextId(geo.unit));
+        const int unit_end = pl.left - 19 + string_width(unit) + 3;
+        if (unit_end > first_x) first_x = unit_end;
     }
     // x of the first and the last shown point, the x unit between them.
     const VfRow& r = g.row;
     char text[48];
     const int y = pl.top + pl.height + 2;
     format_x(text, sizeof text, pl.window, r.step, r.start, r.x_unit, 0, false, false);
-    set_cursor(pl.left, y);
+    set_cursor(first_x, y);
     draw_string(text);
     const int last = pl.window + pl.n - 1;
     format_x(text, sizeof text, last, r.step, r.start, r.x_unit, 0, false, false);
@@ -543,16 +549,23 @@ void draw_masks(const VfGraph& g, const Plot& pl) {
 
 int32_t point_x(const VfRow& r, int p) { return int32_t(std::lround(r.start + double(p) * r.step)); }
 
+// The read-outs keep below the x labels of a tall plot.
+int readout_y(const VfGraph& g) {
+    const int below_labels = g.geo.top + g.geo.height + 2 + 9 * (g.row.x_scale != 0 ? 2 : 1) + 1;
+    return below_labels > READOUT_CURSOR_Y ? below_labels : READOUT_CURSOR_Y;
+}
+
 void draw_readouts(const VfGraph& g, int cursor) {
+    const int cursor_y = readout_y(g), peak_y = cursor_y + READOUT_PEAK_Y - READOUT_CURSOR_Y;
     select_font(TEXT_FONT);
     normal_colours();
-    fill_rect(0, READOUT_CURSOR_Y, SCREEN_W, 2 * 11, C_BACKGROUND);
+    fill_rect(0, cursor_y, SCREEN_W, 2 * 11, C_BACKGROUND);
     const VfRow& r = g.row;
     char text[64];
-    set_cursor(84, READOUT_CURSOR_Y);
+    set_cursor(84, cursor_y);
     draw_text_right(MARKERTXT);
     format_x(text, sizeof text, cursor, r.step, r.start, r.x_unit, 0, true, false);
-    set_cursor(85, READOUT_CURSOR_Y);
+    set_cursor(85, cursor_y);
     draw_string(text);
     const int16_t v = point(r, cursor);
     format_vf_value(text, sizeof text, v, g.mode, g.variant, g.geo.unit, g.offset, FORMAT_NUMBER | FORMAT_UNIT);
@@ -560,7 +573,7 @@ void draw_readouts(const VfGraph& g, int cursor) {
     if (g.automatic && g.max_row && v != NO_VALUE && cursor < r.words && g.max_row[cursor] != NO_VALUE &&
         g.max_row[cursor] < v)
         append(text, sizeof text, " *");
-    set_cursor(165, READOUT_CURSOR_Y);
+    set_cursor(165, cursor_y);
     draw_string(text);
     if (g.mode != SPECTRUMTXT && g.mode != SPECTROGRAMTXT && g.mode != ECHOTXT) return;
     int peak = -1;
@@ -569,14 +582,14 @@ void draw_readouts(const VfGraph& g, int cursor) {
         if (w != NO_VALUE && (peak < 0 || w > point(r, peak))) peak = p;
     }
     if (peak < 0) return;
-    set_cursor(84, READOUT_PEAK_Y);
+    set_cursor(84, peak_y);
     draw_text_right(MAX2TXT);
     format_x(text, sizeof text, peak, r.step, r.start, r.x_unit, 0, true, false);
-    set_cursor(85, READOUT_PEAK_Y);
+    set_cursor(85, peak_y);
     draw_string(text);
     format_vf_value(text, sizeof text, point(r, peak), g.mode, g.variant, g.geo.unit, g.offset,
                     FORMAT_NUMBER | FORMAT_UNIT);
-    set_cursor(165, READOUT_PEAK_Y);
+    set_cursor(165, peak_y);
     draw_string(text);
 }
 
