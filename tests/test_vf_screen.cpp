@@ -748,6 +748,22 @@ TEST_F(VfScreenRun, SpectrumZoomCentresTheCursorValue) {
     keys("ESC");
 }
 
+// GROUP DELAY keeps its delays 40 points after its levels: each view reads its own.
+TEST_F(VfScreenRun, GroupDelayViewsReadTheirOwnValues) {
+    item("END TO END");
+    keys("ENTER");
+    item("GROUP DELAY");
+    keys("F6");
+    ASSERT_TRUE(host->shows("GROUP DELAY")) << host->text_dump();
+    keys("START", 1500);
+    keys("START");
+    EXPECT_EQ(at(165, 158), "  0.000 ms") << host->text_dump();
+    keys("F3");
+    EXPECT_TRUE(host->shows("LEVEL")) << host->text_dump();
+    EXPECT_EQ(at(165, 158), "  -20.0 dBm") << host->text_dump();
+    keys("ESC");
+}
+
 // The Tx/Rx panel: both columns; Tx and Rx open it on a side whose settings
 // the softkeys then edit; ESC closes it before it leaves.
 TEST(VfTransRec, TxAndRxOpenTheirSideAndEscClosesIt) {

@@ -32,6 +32,7 @@ namespace {
 constexpr int BUFFER_WORDS = VF_HEADER_WORDS + VF_BODY_WORDS;
 constexpr int STATE_STOPPED = 0, STATE_DUE = 1, STATE_RUNNING = 2;
 constexpr int MAX_FIELDS = 16;
+constexpr int DELAY_SHIFT = 40;  // GROUP DELAY: where the delays start in the body
 
 // Work buffers of the first and the second curve.
 int16_t s_packet[2][BUFFER_WORDS];
@@ -76,6 +77,7 @@ struct Screen {
     int32_t setting;       // the measuring layer's setting word
     TextId title;          // instead of the mode's title (the Tx side of an end-to-end test)
     int16_t mask_x[SPECTRUM_MASK_STEPS + 1], mask_y[SPECTRUM_MASK_STEPS + 1];  // SPECTRUM's limit mask
+    int16_t delays[VF_BODY_WORDS];  // GROUP DELAY's delay view, indexed by point
     Field fields[MAX_FIELDS];
     int field_count;
     Softkey keys[6];
@@ -244,6 +246,12 @@ void graph_panel(Screen& s) {
     VfGraphView v = view_of(s);
     v.zoom = s.zoom;
     v.offset = s.zoom_offset;
+    if (v.delay_view && s.kind != VF_AUTO) {
+        // The delays follow the levels 40 points further into the body.
+        for (int p = 0; p < VF_BODY_WORDS; ++p)
+            s.delays[p] = p + DELAY_SHIFT < VF_BODY_WORDS ? body(0)[p + DELAY_SHIFT] : VF_NO_VALUE;
+        v.rows[0] = s.delays;
+    }
     vf_draw_graph(v);
     if (s.kind == VF_AUTO) return;
     const bool timed_noise = timed(s) && s.mode != EVENTSTXT;
@@ -290,9 +298,9 @@ void single_value_panel(Screen& s) {
         draw_bar_meter(bar_scale(NOISEWITHTONETXT), 80, s.result ? word(0) : VF_NO_VALUE, 0);
         if (s.result) {
             // S/N in dB, the signal as a level, the noise in dBm0p.
-            value_pair_as(TOTALDISTORTIONTXT, SNTXT, word(0), 1, DBTXT, 100, 100);
-            value_pair_as(TOTALDISTORTIONTXT, SIGNALTXT, word(2), 0, DBMTXT, 100, 112);
-            value_pair_as(TOTALDISTORTIONTXT, NOISETXT, word(1), 2, DBMTXT, 100, 124);
+            value_pair_as(TOTALDISTORTIONTXT, SNTXT, word(0), 1, DBTXT, 100, 93);
+            value_pair_as(TOTALDISTORTIONTXT, SIGNALTXT, word(2), 0, DBMTXT, 100, 105);
+            value_pair_as(TOTALDISTORTIONTXT, NOISETXT, word(1), 2, DBMTXT, 100, 117);
         }
     } else {
         bar_with_readout(s, 80, s.result ? word(0) : VF_NO_VALUE, 0, unit, false);
@@ -525,7 +533,7 @@ void choose_softkeys(Screen& s) {
         if (s.kind == VF_AUTO && graph_mode(s)) s.keys[1] = Softkey{LISTBUTTXT, A_LIST, 0};
         return;
     }
-    const bool result_keys = s.result && !timed_running(s) && s.mode != SPECTROGRAMTXT;
+    const bool result_keys = s.result && !timed_running(s) && s.mode != SPECTROGRAMTXT && s.storing;
     const bool settings = !timed_running(s);
     const bool stopped = s.state == STATE_STOPPED;
     const TextId m = s.mode;
