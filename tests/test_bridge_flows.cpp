@@ -15,6 +15,7 @@
 #include "bridge/bridge_repeated.h"
 #include "bridge/bridge_result.h"
 #include "bridge/bridge_screens.h"
+#include "cable/cable_internal.h"
 #include "headless/headless.h"
 #include "host/hw.h"
 #include "host/keyring.h"
@@ -125,6 +126,36 @@ TEST(BridgeFlows, SavedResultSurvivesAPowerCycleAndViewsUnchanged) {
     EXPECT_EQ(i.softkeys(), "- - - - - -") << "a stored single-cable result offers nothing";
     i.keys("ESC");
     EXPECT_TRUE(i.shows("RESULT")) << i.dump();
+}
+
+TEST(BridgeFlows, StoredResultShowsItsOwnSectionTable) {
+    Instrument i;
+    CableSection kept[CABLE_SECTIONS] = {};
+    kept[0].length = 1234;
+    std::strcpy(kept[0].name, "RESULTCB");
+    kept[0].diameter = 40;
+    kept[0].r20 = 1380.0f;
+    kept[0].spare[0] = SECTION_MARKER;
+    std::memcpy(g_cable.sections, kept, sizeof kept);
+    g_cable.last_section = 0;
+    set_cable_mode(CABLE_MULTI);
+
+    i.open_bridge_item(MURRAY);
+    i.keys("START wait=5000 F1");
+    i.keys("2 wait=1500 ENTER wait=500 ESC ESC ESC");
+    g_cable.sections[0].length = 4321;  // the applied table changes afterwards
+    std::strcpy(g_cable.sections[0].name, "APPLIED");
+    i.keys("POWER wait=500 POWER wait=3000");
+    i.select("STORED RESULTS");
+    i.keys("ENTER F6 F6 F6 F6 wait=300 ENTER wait=1000");
+    ASSERT_EQ(i.softkeys(), "- - - - - C.LIBR.") << i.dump();
+    i.keys("F6 wait=300");
+    EXPECT_TRUE(i.shows("1234")) << i.dump();
+    EXPECT_TRUE(i.shows("RESULTCB")) << i.dump();
+    EXPECT_FALSE(i.shows("APPLIED")) << i.dump();
+    i.keys("ESC wait=300");
+    EXPECT_TRUE(i.shows("0.1591")) << "back on the stored result\n" << i.dump();
+    set_cable_mode(CABLE_SINGLE);
 }
 
 TEST(BridgeFlows, EveryItemReachesItsResultAndLeavesOnEscAndPower) {
