@@ -264,15 +264,17 @@ int quick_step(int step) {
     }
 }
 
-// The ten steps: the first six (voltages and insulations) stop early to the
-// result on START/STOP; the capacitance steps start a new run.
-int quick_steps() {
+// The steps of a test in order. START/STOP during one of the steps up to
+// `last_early` stops early to the result; during a later one it starts a new
+// run. `before` may end the run before a step.
+int run_steps(int mode, int count, int last_early, int (*step_of)(int), bool (*before)(int)) {
     int last = SAMPLE_OK;
-    for (int step = 0; step < 10; ++step) {
+    for (int step = 0; step < count; ++step) {
+        if (before && !before(step)) return RUN_LEAVE;
         if (step > 0 && last != SAMPLE_OK) g_alarm_state = 100;
-        const int st = quick_step(step);
+        const int st = step_of(step);
         if (st == STEP_RESTART) {
-            if (step <= 5) return RUN_RESULT;
+            if (step <= last_early) return RUN_RESULT;
             discharge(300);
             return RUN_AGAIN;
         }
@@ -282,12 +284,16 @@ int quick_steps() {
         }
         last = st;
         if (st == SAMPLE_OK) {
-            clear_values(102);
-            draw_values(102);
+            clear_values(mode);
+            draw_values(mode);
         }
     }
     return RUN_RESULT;
 }
+
+// The ten steps: the first six (voltages and insulations) stop early to the
+// result on START/STOP; the capacitance steps start a new run.
+int quick_steps() { return run_steps(102, 10, 5, quick_step, nullptr); }
 
 // ---- quality test -----------------------------------------------------------------
 
@@ -363,28 +369,10 @@ int quality_join_prompt() {
     return 1;
 }
 
+// Without the remote unit the last step asks for the far end to be joined.
 int quality_steps() {
-    int last = SAMPLE_OK;
-    for (int step = 0; step < 8; ++step) {
-        if (step == 7 && !remote_in_use() && !quality_join_prompt()) return RUN_LEAVE;
-        if (step > 0 && last != SAMPLE_OK) g_alarm_state = 100;
-        const int st = quality_step(step);
-        if (st == STEP_RESTART) {
-            if (step <= 2) return RUN_RESULT;
-            discharge(300);
-            return RUN_AGAIN;
-        }
-        if (st < 0) {
-            discharge(300);
-            return RUN_LEAVE;
-        }
-        last = st;
-        if (st == SAMPLE_OK) {
-            clear_values(103);
-            draw_values(103);
-        }
-    }
-    return RUN_RESULT;
+    return run_steps(103, 8, 2, quality_step,
+                     [](int step) { return step != 7 || remote_in_use() || quality_join_prompt(); });
 }
 
 // The runs of a quick or quality test after its start screen.
