@@ -200,6 +200,23 @@ int capacitance_step(int slot, int config, int count, int skip) {
     return st;
 }
 
+// The insulation steps a-b (0), a-E (1) and b-E (2) with their demo values,
+// each after a discharge; b-E discharges once more after it.
+int insulation_step(int which, int count, int skip) {
+    struct Step { int slot, first, second, n, field; float value; };
+    static constexpr Step STEPS[] = {{0, 59, 60, 1, RF_ISO_AB, 2.99e8f},
+                                     {2, 65, 66, 1, RF_ISO_AE, 3.01e8f},
+                                     {4, 71, 72, 2, RF_ISO_BE, 3.01e8f}};
+    const Step& s = STEPS[which];
+    discharge(300);
+    const int st = insulation_steps(s.slot, s.first, s.second, count, skip, s.n, s.field);
+    if (st < 0) return st;
+    if (which == 2) discharge(300);
+    set_rfloat(s.field, s.value);
+    return st;
+}
+
+
 void set_balance_demo() {
     set_rfloat(RF_CRATIO, 0.99f);
     set_rfloat(RF_UNBALANCE, 2.0f);
@@ -220,22 +237,9 @@ int quick_step(int step) {
             return st;
         }
         case 3:
-            discharge(300);
-            st = insulation_steps(0, 59, 60, 10, 10, 1, RF_ISO_AB);
-            if (st >= 0) set_rfloat(RF_ISO_AB, 2.99e8f);
-            return st;
         case 4:
-            discharge(300);
-            st = insulation_steps(2, 65, 66, 10, 10, 1, RF_ISO_AE);
-            if (st >= 0) set_rfloat(RF_ISO_AE, 3.01e8f);
-            return st;
         case 5:
-            discharge(300);
-            st = insulation_steps(4, 71, 72, 10, 10, 2, RF_ISO_BE);
-            if (st < 0) return st;
-            discharge(300);
-            set_rfloat(RF_ISO_BE, 3.01e8f);
-            return st;
+            return insulation_step(step - 3, 10, 10);
         case 6:
             st = capacitance_step(6, 55, 1, 1);
             if (st < 0) return st;
@@ -302,22 +306,10 @@ int quality_step(int step) {
     switch (step) {
         case 0:
             if (remote_in_use()) frontend_remote_command(REMOTE_IDLE);
-            discharge(300);
-            st = insulation_steps(0, 59, 60, 40, 240, 1, RF_ISO_AB);
-            if (st >= 0) set_rfloat(RF_ISO_AB, 2.99e8f);
-            return st;
+            return insulation_step(0, 40, 240);
         case 1:
-            discharge(300);
-            st = insulation_steps(2, 65, 66, 40, 240, 1, RF_ISO_AE);
-            if (st >= 0) set_rfloat(RF_ISO_AE, 3.01e8f);
-            return st;
         case 2:
-            discharge(300);
-            st = insulation_steps(4, 71, 72, 40, 240, 2, RF_ISO_BE);
-            if (st < 0) return st;
-            discharge(300);
-            set_rfloat(RF_ISO_BE, 3.01e8f);
-            return st;
+            return insulation_step(step, 40, 240);
         case 3:
             st = capacitance_step(6, 55, 60, 20);
             if (st >= 0) set_rfloat(RF_CAB, 155e-9f);
