@@ -22,6 +22,12 @@ int xdsl_start_screen(TextId label);
 // The multimeter block of the automatic test: 0 when the test may start.
 using DmmBlock = int (*)();
 void set_dmm_block(DmmBlock block);
+// The block's values for the DMM TESTS packet, in this order: DC a-b, a-E,
+// b-E (V), AC a-b, a-E, b-E (V), insulation a-b, a-E, b-E (Ohm), Cm, C a-E,
+// C b-E (F).
+constexpr int XDSL_DMM_VALUES = 12;
+using DmmValues = void (*)(float* out, int count);
+void set_dmm_values(DmmValues values);
 // Spectrum reference pick (parameter-set mode 2): takes the chosen system's template.
 using TemplateReferenceSink = void (*)(const int16_t* words, int count);
 void set_template_reference_sink(TemplateReferenceSink sink);
