@@ -11,7 +11,7 @@
 #include "params/params.h"
 #include "service/identity.h"
 #include "text/markup.h"
-#include "vf/vf_demo.h"
+#include "vf/vf_links.h"
 #include "vf/vf_screen.h"
 #include "vf/viewer.h"
 
@@ -74,21 +74,15 @@ void show_point(const CalRow& row, int32_t freq, int32_t x) {
     draw_formatted("  %ld  Hz", long(freq));
 }
 
-// One value of the measuring layer with 1 FREQ; the demo layer answers the
-// same at every frequency.
-int16_t measure_at(TextId mode, TextId impedance) {
-    VfStart start{};
-    start.kind = VF_NEW;
-    start.mode = mode;
-    start.vf_mode = FREQ1TXT;
-    start.setting = vf_tune(mode, impedance, param_value(VFINPUTTXT));
-    start.first = 0;
-    start.end = 1;
-    vf_start(start);
-    while (vf_busy()) idle();
-    int16_t body[VF_WORK_WORDS];
-    for (int16_t& w : body) w = VF_NONE;
-    vf_read_result(body, VF_WORK_WORDS, 0, 0);
+// One value of the measuring layer with 1 FREQ at hz.
+int16_t measure_at(TextId mode, TextId impedance, int32_t hz) {
+    const VfGrid grid = ml_one_frequency(hz);
+    const int32_t setting = ml_tune(mode, impedance, param_value(VFINPUTTXT));
+    ml_start(VF_NEW, mode, FREQ1TXT, setting, grid, 0);
+    while (ml_busy()) idle();
+    int16_t body[VF_BODY_WORDS];
+    for (int16_t& w : body) w = VF_NO_VALUE;
+    ml_read(body, mode, FREQ1TXT, grid, 0, 0);
     meas_lamp_off();
     return body[0];
 }
@@ -148,7 +142,7 @@ int measure_row(const MeasuredStep& step, const CalRow& row) {
     for (int i = 0; i < CAL_ROW_WORDS && row.freqs[i] != 0; ++i) {
         for (;;) {
             show_point(row, row.freqs[i], step.x);
-            int32_t v = measure_at(step.mode, row.impedance);
+            int32_t v = measure_at(step.mode, row.impedance, row.freqs[i]);
             if (v != VF_NONE && step.negate) v = -v;
             show_value(step.label, v);
             if (v != VF_NONE && v >= step.low && v <= step.high) {
@@ -176,13 +170,8 @@ int tx_manual() {
         for (int i = 0; i < CAL_ROW_WORDS && row.freqs[i] != 0; ++i) {
             for (;;) {
                 show_point(row, row.freqs[i], 160);
-                VfStart start{};
-                start.kind = VF_NEW;
-                start.mode = TRANSMITTINGTXT;
-                start.vf_mode = FREQ1TXT;
-                start.setting = vf_tune(TRANSMITTINGTXT, row.impedance, 0);
-                start.end = 1;
-                vf_start(start);
+                ml_start(VF_NEW, TRANSMITTINGTXT, FREQ1TXT, ml_tune(TRANSMITTINGTXT, row.impedance, 0),
+                         ml_one_frequency(row.freqs[i]), 0);
                 clear_softkey_bar();
                 set_cursor(155, 120);
                 draw_text_right(LEVELTXT);
@@ -190,7 +179,6 @@ int tx_manual() {
                 set_cursor(field_x + long_field_width(-600, 600) * string_width("0") + 6, 120);
                 draw_text(DBMTXT);
                 const int32_t v = edit_long(NO_VALUE32, 2, -600, 600, field_x, 120);
-                vf_stop();
                 meas_lamp_off();
                 // ESC, POWER or an empty entry leave the procedure.
                 if (v == NO_VALUE32) return STEP_CANCEL;
@@ -315,8 +303,8 @@ bool self_calibration_loss() {
     clear_softkey_bar();
     g_vfcal.self_offset = 0;
     set_fine_format(false);
-    measure_at(LOSSNEXTTXT, TextId(param_value(VFTXIMPEDTXT)));
-    const int16_t v = measure_at(LOSSNEXTTXT, TextId(param_value(VFTXIMPEDTXT)));
+    measure_at(LOSSNEXTTXT, TextId(param_value(VFTXIMPEDTXT)), 1000);
+    const int16_t v = measure_at(LOSSNEXTTXT, TextId(param_value(VFTXIMPEDTXT)), 1000);
     meas_lamp_off();
     set_fine_format(true);
     const bool ok = v != VF_NONE && v >= -99 && v <= 99;
