@@ -137,6 +137,7 @@ TEST(VfCalProcedures, PowerCountsAsCancelButSetsTimeAndFineFormat) {
 TEST(VfCalProcedures, AutoTransmitterStepFindsNoFarUnit) {
     CalRun r(1, "F3 wait=300");
     EXPECT_TRUE(r.shows("SLAVE NOT RESPONDING")) << r.dump();
+    EXPECT_TRUE(r.shows("02:16")) << "the time left stays beside the message\n" << r.dump();
     r.run->keys("F2 wait=300");
     EXPECT_TRUE(r.shows("SLAVE NOT RESPONDING"));
     EXPECT_EQ(r.answer, -1);
@@ -158,6 +159,8 @@ TEST(VfCalSelf, MainMenuCalLossFailsOnTheDemoLoop) {
     ASSERT_TRUE(host.keys("F2 wait=300", &error)) << error;
     host.advance(500);
     EXPECT_TRUE(host.shows("Continue")) << host.text_dump();
+    EXPECT_EQ(host.pixel(80 + 30, 80 + 10), C_DARKBLUE) << "L1 of the loop-back cable is drawn";
+    EXPECT_EQ(host.pixel(80 + 30, 80 + 40), C_DARKBLUE) << "L2 of the loop-back cable is drawn";
     ASSERT_TRUE(host.keys("F2 wait=500", &error)) << error;
     host.advance(800);
     EXPECT_TRUE(host.shows("SELF CALIBRATION FAILED")) << host.text_dump();
@@ -196,7 +199,10 @@ TEST(VfCalBackup, VariantTwoBacksUpTheBalanceTableAndVfEntryRestoresIt) {
         HeadlessHost host(options);
         host.start();
         std::string error;
-        ASSERT_TRUE(host.keys("POWER wait=500 F2 wait=500", &error)) << error;
+        ASSERT_TRUE(host.keys("POWER wait=500", &error)) << error;
+        host.advance(500);
+        EXPECT_EQ(host.pixel(72 + 30, 80 + 10), C_DARKBLUE) << "the shorted cable at L1 is drawn";
+        ASSERT_TRUE(host.keys("F2 wait=500", &error)) << error;
         host.advance(500);
         EXPECT_TRUE(host.shows("BAD VALUE")) << host.text_dump();
         EXPECT_TRUE(host.shows("60.00")) << host.text_dump();

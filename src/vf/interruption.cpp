@@ -520,9 +520,13 @@ int interruption_graph(int view) {
             start_time_text(text, sizeof text, n - 1);
             set_cursor(230, 157);
             draw_string(text);
-            invert_area(40 + s.cursor, 27, 3, 3);
-            invert_area(40 + s.cursor, 151, 3, 3);
-            set_cursor(100, 174);
+            // Two small triangles pointing at the slot's column.
+            const int32_t cx = 41 + s.cursor;
+            for (int i = 0; i < 3; ++i) {
+                invert_area(cx - 2 + i, 27 + i, 5 - 2 * i, 1);
+                invert_area(cx - i, 151 + i, 1 + 2 * i, 1);
+            }
+            set_cursor(95, 174);
             draw_text_right(MARKERTXT);
             start_time_text(text, sizeof text, s.cursor);
             set_cursor(100, 174);
