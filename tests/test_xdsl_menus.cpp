@@ -134,6 +134,31 @@ TEST(XdslMenus, Kl0SoftkeyOnlyWhileUpboIsOn) {
     EXPECT_TRUE(i.host->shows("klo")) << i.host->text_dump();
 }
 
+TEST(XdslMenus, ListsAndPagesShowOnlyTheSettingsOfTheSystemsClass) {
+    Instrument i;
+    i.master();
+    // SHDSL: the rate comes from the system's own list, never another's.
+    i.go("SHDSL");
+    i.keys("ENTER");
+    ASSERT_TRUE(i.host->shows("SHDSL SYSTEMS")) << i.host->text_dump();
+    EXPECT_GE(list_position(param_options(BITRATELISTTXT), param_value(BITRATELISTTXT)), 0);
+    EXPECT_EQ(i.row(214).find("100000"), std::string::npos) << i.host->text_dump();
+    // The operator's ADSL2+ list has no EC half, so no FDD/EC softkey.
+    i.keys("ESC");
+    i.go("OPERATOR B SYSTEMS");
+    i.keys("ENTER");
+    EXPECT_EQ(i.row(228).find("FDD/EC"), std::string::npos) << i.host->text_dump();
+    EXPECT_NE(i.row(228).find("RATE"), std::string::npos) << i.host->text_dump();
+    // An ADSL system's parameters hold no line rate of the HDSL systems.
+    i.keys("ESC");
+    i.go("ADSL2+");
+    i.keys("ENTER DOWN ENTER wait=500 F6 wait=300");
+    ASSERT_TRUE(i.host->shows("SYSTEM PARAMETERS")) << i.host->text_dump();
+    EXPECT_TRUE(i.host->shows("MIN RATE DOWN"));
+    EXPECT_FALSE(i.host->shows("LINE RATE")) << i.host->text_dump();
+    EXPECT_FALSE(i.host->shows("BIT RATE")) << i.host->text_dump();
+}
+
 TEST(XdslMenus, ModifyOpensTheParameterPagesInsteadOfATest) {
     Instrument i;
     i.master();

@@ -369,7 +369,7 @@ const MenuRecord PREPROGRAMMED_MENU = {PREPROGRAMMEDTXT, 0, {{IMPEDBUTTXT, imped
                                        PREPROGRAMMED_ITEMS};
 
 // The operator lists: one system each.
-constexpr MenuItem OPERATOR_B_ITEMS[] = {ASYS(4, 90, FDDADSL2POVERISDNBMTTXT), END};
+constexpr MenuItem OPERATOR_B_ITEMS[] = {SYS(4, 90, FDDADSL2POVERISDNBMTTXT), END};
 const MenuRecord OPERATOR_B_MENU = {MTADSL2PMENU1TXT, 0,
                                     {{}, {ADLULISTTXT, adlu_key}, {RATEDNTXT, rate_key}, {DPBOTXT, dpbo_key},
                                      {ESELTXT, esel_key}, {MUSTXT, mus_key}},

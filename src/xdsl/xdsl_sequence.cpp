@@ -42,6 +42,9 @@ constexpr uint32_t DMM_MEMBERS[] = {MAXDCVOLTAGETXT, MAXACVOLTAGETXT, MININSULRE
 constexpr int PAGE_TOP = 30, PAGE_ROW = 11, PAGE_ROWS = 16;
 
 bool shown(uint32_t id) {
+    // The line rate settings belong to the HDSL and SHDSL systems only.
+    const bool line = id == BITRATELISTTXT || id == DIAMETERLISTTXT || id == LINERATETXT;
+    if (line && !xdsl_hdsl(param_value(EVALUATIONTXT))) return false;
     int a = param_access_of(id);
     return a == ACCESS_READONLY || a == ACCESS_EDITABLE;
 }
