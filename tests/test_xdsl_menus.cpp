@@ -52,6 +52,12 @@ struct Instrument {
             if (t.y == y) out += t.text;
         return out;
     }
+    // The graph's cursor read-out line.
+    std::string readout() const {
+        for (const TextRun& t : host->text())
+            if (t.text == "CURSOR:") return row(t.y);
+        return "";
+    }
     void master() {
         go("MASTER");
         keys("ENTER");
@@ -281,15 +287,15 @@ TEST(XdslStart, SubtestsAndEstimateCurvesShowInTheViewer) {
     struct View {
         const char* title;
         const char* value;  // read-out at the last point
-        int y;              // the read-out's row: lower under the taller NOISE plot's x labels
-    } views[] = {{"LOSS", "30.0 dB", 158}, {"NOISE", "-100.0", 164}};
+    } views[] = {{"LOSS", "30.0 dB"}, {"NOISE", "-100.0"}};
     i.keys("F2");
     for (const View& v : views) {
         SCOPED_TRACE(v.title);
         EXPECT_TRUE(i.host->shows(v.title)) << i.host->text_dump();
+        EXPECT_TRUE(i.host->shows("2.208")) << "the x labels stay clear of the read-out\n" << i.host->text_dump();
         i.keys("RIGHT:10000");
-        EXPECT_NE(i.row(v.y).find("2.208MHz"), std::string::npos) << i.host->text_dump();
-        EXPECT_NE(i.row(v.y).find(v.value), std::string::npos) << i.host->text_dump();
+        EXPECT_NE(i.readout().find("2.208MHz"), std::string::npos) << i.host->text_dump();
+        EXPECT_NE(i.readout().find(v.value), std::string::npos) << i.host->text_dump();
         i.keys("ESC");
     }
     ASSERT_EQ(i.row(70), "BIT RATE DOWN:9536 kbit/s") << i.host->text_dump();

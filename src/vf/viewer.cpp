@@ -1,5 +1,6 @@
 #include "vf/viewer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -571,23 +572,19 @@ void draw_masks(const VfGraph& g, const Plot& pl) {
 
 int32_t point_x(const VfRow& r, int p) { return int32_t(std::lround(r.start + double(p) * r.step)); }
 
-// The read-outs keep below the x labels of a tall plot.
-int readout_y(const VfGraph& g) {
-    const int below_labels = g.geo.top + g.geo.height + 2 + 9 * (g.row.x_scale != 0 ? 2 : 1) + 1;
-    return below_labels > READOUT_CURSOR_Y ? below_labels : READOUT_CURSOR_Y;
-}
-
 void draw_readouts(const VfGraph& g, int cursor) {
-    const int cursor_y = readout_y(g), peak_y = cursor_y + READOUT_PEAK_Y - READOUT_CURSOR_Y;
     select_font(TEXT_FONT);
     normal_colours();
-    fill_rect(0, cursor_y, SCREEN_W, 2 * 11, C_BACKGROUND);
+    // Below the x labels of a plot that reaches lower than the default one.
+    const int y = std::max(READOUT_CURSOR_Y, g.geo.top + g.geo.height + 13);
+    const int peak_y = y + (READOUT_PEAK_Y - READOUT_CURSOR_Y);
+    fill_rect(0, y, SCREEN_W, 2 * 11, C_BACKGROUND);
     const VfRow& r = g.row;
     char text[64];
-    set_cursor(84, cursor_y);
+    set_cursor(84, y);
     draw_text_right(MARKERTXT);
     format_x(text, sizeof text, cursor, r.step, r.start, r.x_unit, 0, true, false);
-    set_cursor(85, cursor_y);
+    set_cursor(85, y);
     draw_string(text);
     const int16_t v = point(r, cursor);
     format_vf_value(text, sizeof text, v, g.mode, g.variant, g.geo.unit, g.offset, FORMAT_NUMBER | FORMAT_UNIT);
@@ -595,7 +592,7 @@ void draw_readouts(const VfGraph& g, int cursor) {
     if (g.automatic && g.max_row && v != NO_VALUE && cursor < r.words && g.max_row[cursor] != NO_VALUE &&
         g.max_row[cursor] < v)
         append(text, sizeof text, " *");
-    set_cursor(165, cursor_y);
+    set_cursor(165, y);
     draw_string(text);
     if (g.mode != SPECTRUMTXT && g.mode != SPECTROGRAMTXT && g.mode != ECHOTXT) return;
     int peak = -1;
