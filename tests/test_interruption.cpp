@@ -178,11 +178,20 @@ TEST_F(InterruptionRun, ReferenceLevelOutsideItsRangeLeavesNoResult) {
         bool starts;
     } cases[] = {{301, "3.0 ", false}, {-3001, "-30.0 ", false}, {300, "3.0 ", true}, {-3000, "-30.0 ", true}};
     open();
+    // The FREQ row above the message line stays whole while messages change.
+    auto freq_row = [&] {
+        std::string row;
+        for (int y = 200; y < 212; ++y)
+            for (int x = 0; x < 320; ++x) row += char('0' + host->pixel(x, y));
+        return row;
+    };
+    const std::string freq_before = freq_row();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         vf_test_answer(RECEIVINGTXT, &c.level, 1);
         keys("START", 1000);
         EXPECT_EQ(value_at(144), c.shown) << host->text_dump();
+        EXPECT_EQ(freq_row(), freq_before);
         EXPECT_EQ(host->shows("REFERENCE LEVEL OUT OF RANGE"), !c.starts) << host->text_dump();
         keys("", 2000);
         EXPECT_EQ(host->shows("PRESS START"), !c.starts) << host->text_dump();

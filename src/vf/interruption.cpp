@@ -265,7 +265,7 @@ void start_sequence() {
     s.result = false;
     draw_layout();
     std::memset(s_packet + 2, 0, (INT_PACKET_WORDS - 2) * sizeof(uint16_t));
-    fill_rect(0, 208, SCREEN_W, 14, C_BACKGROUND);
+    fill_rect(0, 213, SCREEN_W, 13, C_BACKGROUND);
     set_cursor(160, 214);
     draw_text_centred(MEASREFLEVTXT);
     const int16_t level = reference_level();
@@ -274,7 +274,7 @@ void start_sequence() {
         set_cursor(170, 144);
         draw_formatted("%.1f ", double(level) * 0.01);
         draw_text(DBMTXT);
-        fill_rect(0, 208, SCREEN_W, 14, C_BACKGROUND);
+        fill_rect(0, 213, SCREEN_W, 13, C_BACKGROUND);
         set_cursor(160, 214);
         draw_text_centred(BADREFLEVTXT);
         delay(2000);
