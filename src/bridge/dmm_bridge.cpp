@@ -43,7 +43,6 @@ void centred(int32_t y, TextId text) {
 constexpr int PAIR_CONFIG[3] = {2, 3, 4};
 constexpr int PAIR_DC[3] = {RF_DC_AB, RF_DC_AE, RF_DC_BE};
 constexpr int PAIR_AC[3] = {RF_AC_AB, RF_AC_AE, RF_AC_BE};
-constexpr TextId PAIR_LABEL[3] = {VabTXT, VaETXT, VbETXT};
 constexpr TextId PAIR_BOX[3] = {VOLTAGINABTXT, VOLTAGINAETXT, VOLTAGINBETXT};
 constexpr TextId PAIR_PICTURE[3] = {VMEASAB_PIC, VMEASAE_PIC, VMEASBE_PIC};
 constexpr int32_t WARN_X = 90, WARN_Y = 174;
