@@ -12,6 +12,7 @@
 #include "display/draw.h"
 #include "display/picture.h"
 #include "headless/headless.h"
+#include "headless/monkey.h"
 #include "headless/png.h"
 #include "headless/script.h"
 #include "host/files.h"
@@ -286,42 +287,6 @@ int output_error(const std::string& msg) {
     return EXIT_OUTPUT;
 }
 
-// Small deterministic generator for the monkey.
-struct Rng {
-    uint64_t s;
-    uint32_t next() {
-        s += 0x9E3779B97F4A7C15ull;
-        uint64_t z = s;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return uint32_t((z ^ (z >> 31)) >> 32);
-    }
-};
-
-// Random keys, then POWER; answers whether the firmware was off 10 s later.
-bool run_monkey(HeadlessHost& host, long long count, long long seed) {
-    // An instrument still switching off or restarting settles first; one
-    // that is off is switched on and allowed its boot.
-    for (int waited = 0; waited < 10000 && power_state() != POWER_OFF && power_state() != POWER_RUNNING; waited += 50)
-        host.advance(50);
-    if (power_state() == POWER_OFF) {
-        host.click(HK_POWER);
-        host.advance(3000);
-    }
-    Rng rng{uint64_t(seed)};
-    for (long long n = 0; n < count; ++n) {
-        int key = 1 + int(rng.next() % 27);
-        if (KEYPAD[key].kind == 2 && rng.next() % 4 == 0)
-            host.hold(key, 1100 + rng.next() % 1000);
-        else
-            host.click(key);
-        host.advance(rng.next() % 400);
-    }
-    host.click(HK_POWER);
-    for (int waited = 0; power_state() != POWER_OFF && waited < 10000; waited += 50) host.advance(50);
-    return power_state() == POWER_OFF;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -350,13 +315,7 @@ int main(int argc, char** argv) {
 
     HeadlessHost host(cli.options);
     host.start();
-    if (cli.picture) {
-        for (int i = 0; i < 16; ++i)
-            lcd_set_palette_entry(i, INSTRUMENT_PALETTE[i][0], INSTRUMENT_PALETTE[i][1], INSTRUMENT_PALETTE[i][2]);
-        lcd_fill_rect(0, 0, LCD_W - 1, LCD_H - 1, C_BACKGROUND, 0);
-        lcd_show_page(0);
-        draw_packed_bitmap(cli.picture, 0, 0);
-    }
+    if (cli.picture) host.show_picture(cli.picture);
     if (!cli.movie.empty()) {
         g_movie.one_pass = true;
         if (!movie_play_bytes(std::move(cli.movie), &err))
@@ -369,7 +328,7 @@ int main(int argc, char** argv) {
     run_actions(host, cli.actions);
 
     int status = EXIT_OK;
-    if (cli.monkey > 0 && !run_monkey(host, cli.monkey, cli.seed)) {
+    if (cli.monkey > 0 && !run_monkey(host, uint64_t(cli.monkey), uint64_t(cli.seed))) {
         std::fprintf(stderr, "vornax-cli: monkey seed %lld, %lld keys: the firmware was not off 10 s after POWER\n",
                      cli.seed, cli.monkey);
         status = EXIT_MONKEY;

@@ -1,9 +1,16 @@
 #include "headless/headless.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cassert>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "display/draw.h"
+#include "display/picture.h"
 #include "headless/script.h"
 #include "host/hw.h"
 #include "host/keyring.h"
@@ -11,9 +18,23 @@
 #include "host/power.h"
 #include "host/pump.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_ASAN 1
+#endif
+#endif
+#ifdef VX_ASAN
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace vx {
 
 static HeadlessHost* s_active = nullptr;
+
+// The firmware's stack: as large as a thread's, committed only as used.
+static constexpr size_t FIRMWARE_STACK = size_t(8) << 20;
 
 HeadlessHost::HeadlessHost(HeadlessOptions options) : options_(std::move(options)) {}
 
@@ -32,34 +53,78 @@ void HeadlessHost::start() {
         set_firmware_entry([](void* c) { static_cast<HeadlessHost*>(c)->options_.firmware(); }, this);
     else
         set_firmware_entry(nullptr, nullptr);
-    std::unique_lock lock(mutex_);
-    firmware_turn_ = true;
-    thread_ = std::thread([this] { run_firmware(); });
-    cv_.wait(lock, [this] { return !firmware_turn_; });
+
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    stack_size_ = FIRMWARE_STACK + page;
+    stack_ = mmap(nullptr, stack_size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (stack_ == MAP_FAILED) {
+        std::perror("vornax: the firmware's stack");
+        std::abort();
+    }
+    mprotect(stack_, page, PROT_NONE);  // an overflow faults instead of corrupting
+    getcontext(&firmware_context_);
+    firmware_context_.uc_stack.ss_sp = static_cast<char*>(stack_) + page;
+    firmware_context_.uc_stack.ss_size = FIRMWARE_STACK;
+    firmware_context_.uc_link = nullptr;
+    const uintptr_t self = reinterpret_cast<uintptr_t>(this);
+    makecontext(&firmware_context_, reinterpret_cast<void (*)()>(&HeadlessHost::firmware_entry), 2,
+                unsigned(self >> 32), unsigned(self & 0xFFFFFFFFu));
+    resume_firmware_and_wait();
+}
+
+void HeadlessHost::firmware_entry(unsigned hi, unsigned lo) {
+    auto* self = reinterpret_cast<HeadlessHost*>((uintptr_t(hi) << 32) | uintptr_t(lo));
+#ifdef VX_ASAN
+    __sanitizer_finish_switch_fiber(nullptr, &self->host_stack_bottom_, &self->host_stack_size_);
+#endif
+    self->run_firmware();
 }
 
 void HeadlessHost::run_firmware() {
-    {
-        std::unique_lock lock(mutex_);
-        cv_.wait(lock, [this] { return firmware_turn_; });
-    }
     try {
         program_run();
     } catch (const HostShutdown&) {
+    } catch (...) {
+        failure_ = std::current_exception();  // rethrown on the controller's side
     }
-    std::unique_lock lock(mutex_);
     ended_ = true;
-    firmware_turn_ = false;
-    cv_.notify_all();
+    switch_to(&firmware_context_, &host_context_, false, true);
+    std::abort();  // never resumed
+}
+
+void HeadlessHost::switch_to(ucontext_t* from, ucontext_t* to, bool to_firmware, bool leaving_for_good) {
+#ifdef VX_ASAN
+    // Each side keeps its own fake-stack bookkeeping while the other runs.
+    void** slot = to_firmware ? &host_fake_stack_ : &firmware_fake_stack_;
+    void** save = leaving_for_good ? nullptr : slot;
+    if (to_firmware)
+        __sanitizer_start_switch_fiber(save, firmware_context_.uc_stack.ss_sp, firmware_context_.uc_stack.ss_size);
+    else
+        __sanitizer_start_switch_fiber(save, host_stack_bottom_, host_stack_size_);
+#else
+    (void)to_firmware;
+    (void)leaving_for_good;
+#endif
+    swapcontext(from, to);
+#ifdef VX_ASAN
+    // Back on this side; the firmware side learns where the controller's
+    // stack is each time it is resumed.
+    if (to_firmware)
+        __sanitizer_finish_switch_fiber(*slot, nullptr, nullptr);
+    else
+        __sanitizer_finish_switch_fiber(*slot, &host_stack_bottom_, &host_stack_size_);
+#endif
 }
 
 void HeadlessHost::stop() {
     if (!started_) return;
     if (!ended_) {
         stop_requested_ = true;
-        resume_firmware_and_wait();
+        switch_to(&host_context_, &firmware_context_, true);
     }
-    if (thread_.joinable()) thread_.join();
+    failure_ = nullptr;
+    munmap(stack_, stack_size_);
+    stack_ = nullptr;
     if (g_platform == this) g_platform = nullptr;
     set_firmware_entry(nullptr, nullptr);
     s_active = nullptr;
@@ -68,18 +133,15 @@ void HeadlessHost::stop() {
 
 void HeadlessHost::resume_firmware_and_wait() {
     if (ended_) return;
-    std::unique_lock lock(mutex_);
-    firmware_turn_ = true;
-    cv_.notify_all();
-    cv_.wait(lock, [this] { return !firmware_turn_; });
+    switch_to(&host_context_, &firmware_context_, true);
+    if (failure_) {
+        std::exception_ptr e = failure_;
+        failure_ = nullptr;
+        std::rethrow_exception(e);
+    }
 }
 
-void HeadlessHost::park() {
-    std::unique_lock lock(mutex_);
-    firmware_turn_ = false;
-    cv_.notify_all();
-    cv_.wait(lock, [this] { return firmware_turn_; });
-}
+void HeadlessHost::park() { switch_to(&firmware_context_, &host_context_, false); }
 
 uint64_t HeadlessHost::next_event() const {
     uint64_t t = timer1_ < timer2_ ? timer1_ : timer2_;
@@ -209,6 +271,14 @@ bool HeadlessHost::keys(const std::string& script, std::string* error) {
     if (!parse_script(script, actions, error)) return false;
     run_actions(*this, actions);
     return true;
+}
+
+void HeadlessHost::show_picture(const uint8_t* bitmap) {
+    for (int i = 0; i < 16; ++i)
+        lcd_set_palette_entry(i, INSTRUMENT_PALETTE[i][0], INSTRUMENT_PALETTE[i][1], INSTRUMENT_PALETTE[i][2]);
+    lcd_fill_rect(0, 0, LCD_W - 1, LCD_H - 1, C_BACKGROUND, 0);
+    lcd_show_page(0);
+    draw_packed_bitmap(bitmap, 0, 0);
 }
 
 std::vector<TextRun> HeadlessHost::text() const { return readback_visible(); }

@@ -1,15 +1,17 @@
-// Headless host with virtual time. The firmware runs on its own thread but
-// never at the same time as the controller (a test or the runner): the two
-// hand control to each other, so a run is as deterministic as a single
-// thread. While the firmware waits in the pump with nothing queued, virtual
-// time jumps to the next timer, so scripts run as fast as the CPU allows.
+// Headless host with virtual time. The firmware runs as a coroutine on its
+// own stack, on the controller's thread (a test or the runner): the two hand
+// control to each other by switching stacks, without the kernel, so a run is
+// strictly alternating and deterministic. While the firmware waits in the
+// pump with nothing queued, virtual time jumps to the next timer, so scripts
+// run as fast as the CPU allows.
 #pragma once
-#include <condition_variable>
-#include <functional>
+#include <ucontext.h>
+
+#include <cstddef>
 #include <cstdint>
-#include <mutex>
+#include <exception>
+#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/panel.h"
@@ -50,6 +52,9 @@ public:
     void character(int ch, int repeat = 1);   // a character message
     void command(int id);                     // a menu command
     bool keys(const std::string& script, std::string* error = nullptr);  // script tokens
+    // A packed picture at (0, 0) on a clear screen in the instrument's
+    // palette, shown even while the instrument is off.
+    void show_picture(const uint8_t* bitmap);
 
     uint64_t now() const { return now_; }
     bool firmware_ended() const { return ended_; }
@@ -82,9 +87,11 @@ public:
 
 private:
     static constexpr uint64_t NEVER = UINT64_MAX;
+    static void firmware_entry(unsigned hi, unsigned lo);
     void run_firmware();
     void resume_firmware_and_wait();
     void park();  // firmware side: hand control back until resumed
+    void switch_to(ucontext_t* from, ucontext_t* to, bool to_firmware, bool leaving_for_good = false);
     uint64_t next_event() const;
     void dispatch_at(uint64_t t);
 
@@ -101,10 +108,16 @@ private:
     bool last_was_paint_ = false;
     uint64_t repaints_ = 0;
 
-    std::thread thread_;
-    mutable std::mutex mutex_;
-    std::condition_variable cv_;
-    bool firmware_turn_ = false;
+    // The firmware's coroutine.
+    ucontext_t host_context_{};
+    ucontext_t firmware_context_{};
+    void* stack_ = nullptr;       // mapping with a guard page at its low end
+    size_t stack_size_ = 0;
+    void* host_fake_stack_ = nullptr;      // AddressSanitizer's bookkeeping of each side
+    void* firmware_fake_stack_ = nullptr;
+    const void* host_stack_bottom_ = nullptr;
+    size_t host_stack_size_ = 0;
+    std::exception_ptr failure_;  // an exception that left the firmware
     bool stop_requested_ = false;
     bool ended_ = false;
     bool started_ = false;
