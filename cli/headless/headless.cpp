@@ -1,12 +1,8 @@
 #include "headless/headless.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cassert>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "display/draw.h"
@@ -17,17 +13,6 @@
 #include "host/lcd.h"
 #include "host/power.h"
 #include "host/pump.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VX_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VX_ASAN 1
-#endif
-#endif
-#ifdef VX_ASAN
-#include <sanitizer/common_interface_defs.h>
-#endif
 
 namespace vx {
 
@@ -54,30 +39,9 @@ void HeadlessHost::start() {
     else
         set_firmware_entry(nullptr, nullptr);
 
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    stack_size_ = FIRMWARE_STACK + page;
-    stack_ = mmap(nullptr, stack_size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-    if (stack_ == MAP_FAILED) {
-        std::perror("vornax: the firmware's stack");
-        std::abort();
-    }
-    mprotect(stack_, page, PROT_NONE);  // an overflow faults instead of corrupting
-    getcontext(&firmware_context_);
-    firmware_context_.uc_stack.ss_sp = static_cast<char*>(stack_) + page;
-    firmware_context_.uc_stack.ss_size = FIRMWARE_STACK;
-    firmware_context_.uc_link = nullptr;
-    const uintptr_t self = reinterpret_cast<uintptr_t>(this);
-    makecontext(&firmware_context_, reinterpret_cast<void (*)()>(&HeadlessHost::firmware_entry), 2,
-                unsigned(self >> 32), unsigned(self & 0xFFFFFFFFu));
+    firmware_ = std::make_unique<Coroutine>([](void* self) { static_cast<HeadlessHost*>(self)->run_firmware(); },
+                                            this, FIRMWARE_STACK);
     resume_firmware_and_wait();
-}
-
-void HeadlessHost::firmware_entry(unsigned hi, unsigned lo) {
-    auto* self = reinterpret_cast<HeadlessHost*>((uintptr_t(hi) << 32) | uintptr_t(lo));
-#ifdef VX_ASAN
-    __sanitizer_finish_switch_fiber(nullptr, &self->host_stack_bottom_, &self->host_stack_size_);
-#endif
-    self->run_firmware();
 }
 
 void HeadlessHost::run_firmware() {
@@ -88,43 +52,16 @@ void HeadlessHost::run_firmware() {
         failure_ = std::current_exception();  // rethrown on the controller's side
     }
     ended_ = true;
-    switch_to(&firmware_context_, &host_context_, false, true);
-    std::abort();  // never resumed
-}
-
-void HeadlessHost::switch_to(ucontext_t* from, ucontext_t* to, bool to_firmware, bool leaving_for_good) {
-#ifdef VX_ASAN
-    // Each side keeps its own fake-stack bookkeeping while the other runs.
-    void** slot = to_firmware ? &host_fake_stack_ : &firmware_fake_stack_;
-    void** save = leaving_for_good ? nullptr : slot;
-    if (to_firmware)
-        __sanitizer_start_switch_fiber(save, firmware_context_.uc_stack.ss_sp, firmware_context_.uc_stack.ss_size);
-    else
-        __sanitizer_start_switch_fiber(save, host_stack_bottom_, host_stack_size_);
-#else
-    (void)to_firmware;
-    (void)leaving_for_good;
-#endif
-    swapcontext(from, to);
-#ifdef VX_ASAN
-    // Back on this side; the firmware side learns where the controller's
-    // stack is each time it is resumed.
-    if (to_firmware)
-        __sanitizer_finish_switch_fiber(*slot, nullptr, nullptr);
-    else
-        __sanitizer_finish_switch_fiber(*slot, &host_stack_bottom_, &host_stack_size_);
-#endif
 }
 
 void HeadlessHost::stop() {
     if (!started_) return;
     if (!ended_) {
         stop_requested_ = true;
-        switch_to(&host_context_, &firmware_context_, true);
+        firmware_->resume();
     }
     failure_ = nullptr;
-    munmap(stack_, stack_size_);
-    stack_ = nullptr;
+    firmware_.reset();
     if (g_platform == this) g_platform = nullptr;
     set_firmware_entry(nullptr, nullptr);
     s_active = nullptr;
@@ -133,7 +70,7 @@ void HeadlessHost::stop() {
 
 void HeadlessHost::resume_firmware_and_wait() {
     if (ended_) return;
-    switch_to(&host_context_, &firmware_context_, true);
+    firmware_->resume();
     if (failure_) {
         std::exception_ptr e = failure_;
         failure_ = nullptr;
@@ -141,7 +78,7 @@ void HeadlessHost::resume_firmware_and_wait() {
     }
 }
 
-void HeadlessHost::park() { switch_to(&firmware_context_, &host_context_, false); }
+void HeadlessHost::park() { firmware_->yield(); }
 
 uint64_t HeadlessHost::next_event() const {
     uint64_t t = timer1_ < timer2_ ? timer1_ : timer2_;
@@ -305,7 +242,7 @@ int HeadlessHost::pixel(int x, int y) const { return lcd_read_pixel(x, y, 0); }
 
 uint32_t HeadlessHost::pixel_rgb(int x, int y) const {
     if (x < 0 || x >= LCD_W || y < 0 || y >= LCD_H) return 0;
-    return g_lcd.shown_page == 0 ? g_lcd.mirror[y * LCD_W + x] : 0;
+    return g_lcd.shown_page == 0 ? lcd_mirror()[y * LCD_W + x] : 0;
 }
 
 std::string HeadlessHost::state_line() const {
@@ -319,8 +256,9 @@ void HeadlessHost::copy_display_to_clipboard() {
     // The LCD window as shown, with its one-pixel black border.
     constexpr int W = LCD_W + 2, H = LCD_H + 2;
     clipboard.assign(size_t(W) * H, 0);
+    if (g_lcd.shown_page != 0) return;  // dark: black
     for (int y = 0; y < LCD_H; ++y)
-        for (int x = 0; x < LCD_W; ++x) clipboard[size_t(y + 1) * W + x + 1] = pixel_rgb(x, y);
+        std::memcpy(&clipboard[size_t(y + 1) * W + 1], lcd_mirror() + y * LCD_W, LCD_W * sizeof(uint32_t));
 }
 
 void HeadlessHost::message_box(const char* text, const char* caption, Box) {

@@ -5,14 +5,15 @@
 // pump with nothing queued, virtual time jumps to the next timer, so scripts
 // run as fast as the CPU allows.
 #pragma once
-#include <ucontext.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "headless/coroutine.h"
 
 #include "host/panel.h"
 #include "host/platform.h"
@@ -87,11 +88,9 @@ public:
 
 private:
     static constexpr uint64_t NEVER = UINT64_MAX;
-    static void firmware_entry(unsigned hi, unsigned lo);
     void run_firmware();
     void resume_firmware_and_wait();
     void park();  // firmware side: hand control back until resumed
-    void switch_to(ucontext_t* from, ucontext_t* to, bool to_firmware, bool leaving_for_good = false);
     uint64_t next_event() const;
     void dispatch_at(uint64_t t);
 
@@ -108,15 +107,7 @@ private:
     bool last_was_paint_ = false;
     uint64_t repaints_ = 0;
 
-    // The firmware's coroutine.
-    ucontext_t host_context_{};
-    ucontext_t firmware_context_{};
-    void* stack_ = nullptr;       // mapping with a guard page at its low end
-    size_t stack_size_ = 0;
-    void* host_fake_stack_ = nullptr;      // AddressSanitizer's bookkeeping of each side
-    void* firmware_fake_stack_ = nullptr;
-    const void* host_stack_bottom_ = nullptr;
-    size_t host_stack_size_ = 0;
+    std::unique_ptr<Coroutine> firmware_;
     std::exception_ptr failure_;  // an exception that left the firmware
     bool stop_requested_ = false;
     bool ended_ = false;
