@@ -143,18 +143,20 @@ void fill_memory_leaving(int32_t free) {
 
 struct Flows : ::testing::Test {
     std::unique_ptr<HeadlessHost> host;
+    ModeScreen saved_route = nullptr;  // the mode's own screen, put back afterwards
 
     void SetUp() override {
         g_mode = TestMode{};
-        set_mode_screen(TRANSMITTINGTXT, test_mode_screen);
         host = std::make_unique<HeadlessHost>();
-        host->start();
+        host->start();  // the program start registers the modes' own screens
+        saved_route = mode_screen(TRANSMITTINGTXT);
+        set_mode_screen(TRANSMITTINGTXT, test_mode_screen);
         power_on();
         ASSERT_TRUE(host->shows("MAIN MENU")) << host->text_dump();
     }
     void TearDown() override {
         host.reset();
-        set_mode_screen(TRANSMITTINGTXT, nullptr);
+        set_mode_screen(TRANSMITTINGTXT, saved_route);
     }
 
     void keys(const std::string& script) {

@@ -113,6 +113,27 @@ extern const uint32_t USER_CABLE_SETTINGS[];
 // action), the dependency update leaves the wire resistance alone. Nests.
 void suspend_cable_resistance_rule(bool on);
 
+// ---- screens -----------------------------------------------------------------
+
+enum CableLibraryVariant { LIBRARY_MAIN = 0, LIBRARY_FULL = 1, LIBRARY_SHORT = 2 };
+// The CABLE LIBRARY menu; returns to the caller when left. The full variant is
+// for the resistive fault-location result screens, the short one for the other
+// result screens and the C.LIBR. keys. In these two, choosing and applying a
+// cable goes straight back to the caller; the main variant stays open and
+// shows the new summary. Answers 1 when it was closed that way (or by POWER),
+// 0 on ESC.
+int cable_library(int variant);
+int cable_library_menu(TextId label);  // the main menu's CABLE LIBRARY item
+// The CABLE DATA list in its view form; the answer has EDIT_APPLY (0x1000)
+// when APPLY or SAVE ended it.
+int cable_data_list();
+// The standard cable list of the table the reflectometer cable type selects;
+// the chosen row, or -1 when left without a choice.
+int standard_cable_list();
+// The section editor (view mode first) and the loaded-cable screen; 1 when
+// left with APPLY.
+int section_editor();
+int loaded_cable_screen(bool with_apply);
 // Start-up of the bridge subsystem: the user data against the build date.
 void cable_start_check();
 

@@ -152,9 +152,7 @@ void apply_standard_row(bool loaded, int row) {
 
 bool cable_slot_full(int slot) { return slot >= 0 && slot <= 1 && g_cable.slots[slot].full; }
 
-void save_applied_cable(int slot) {
-    if (slot < 0 || slot > 1) return;
-    CableBackup& b = g_cable.slots[slot];
+void capture_applied_cable(CableBackup& b) {
     applied_cable_name(b.name, sizeof b.name);
     b.diameter = fixed_of(CABLEDIAMETERTXT);
     b.material = param_value(CABLECONDUCTORTXT);
@@ -169,9 +167,7 @@ void save_applied_cable(int slot) {
     b.full = true;
 }
 
-void restore_applied_cable(int slot) {
-    if (!cable_slot_full(slot)) return;
-    CableBackup& b = g_cable.slots[slot];
+void write_back_applied_cable(const CableBackup& b) {
     set_text_param(CABLETYPETXT, b.name);
     set_fixed(CABLEDIAMETERTXT, b.diameter);
     param_set_value(CABLECONDUCTORTXT, b.material);
@@ -183,7 +179,17 @@ void restore_applied_cable(int slot) {
     set_fixed(CABLECAPACITANCEGNDTXT, b.capacitance_gnd);
     param_set_value(b.velocity_id, b.velocity);
     param_load(0);
-    b.full = false;
+}
+
+void save_applied_cable(int slot) {
+    if (slot < 0 || slot > 1) return;
+    capture_applied_cable(g_cable.slots[slot]);
+}
+
+void restore_applied_cable(int slot) {
+    if (!cable_slot_full(slot)) return;
+    write_back_applied_cable(g_cable.slots[slot]);
+    g_cable.slots[slot].full = false;
 }
 
 // ---- sections and the loaded-cable record ------------------------------------------------

@@ -37,6 +37,10 @@ extern CableState g_cable;
 // The settings of the CABLE DATA list, in its order.
 extern const uint32_t CABLE_DATA_LINES[];
 
+// The applied cable into a backup and back (the latter loads the table).
+void capture_applied_cable(CableBackup& b);
+void write_back_applied_cable(const CableBackup& b);
+
 int find_last_section(const CableSection* table);
 // Gives a section the applied cable: short name, R20 at whole degrees,
 // diameter and material.
@@ -48,6 +52,7 @@ bool applied_cable_aluminium();
 // The velocity setting that is current for the reflectometer cable type and unit.
 uint32_t current_velocity_id();
 
+void cable_register_actions();  // EDIT, STANDARD and USER of the parameter lists
 void cable_resistance_rule();   // dependency step 19
 void cable_data_access_rule();  // dependency step 20
 

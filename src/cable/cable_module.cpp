@@ -18,6 +18,7 @@ void cable_program_reset() {
 void cable_register() {
     set_dependency_step(19, cable_resistance_rule);
     set_dependency_step(20, cable_data_access_rule);
+    cable_register_actions();
 }
 
 }  // namespace vx

@@ -5,6 +5,7 @@
 
 #include "battery/battery.h"
 #include "bridge/bridge_module.h"
+#include "bridge/bridge_sequences.h"
 #include "bridge/dmm.h"
 #include "cable/cable_module.h"
 #include "display/draw.h"
@@ -12,6 +13,7 @@
 #include "display/keys.h"
 #include "display/picture.h"
 #include "display/softkeys.h"
+#include "host/hw.h"
 #include "host/keyring.h"
 #include "params/editors.h"
 #include "params/params.h"
@@ -112,7 +114,7 @@ constexpr MenuItem SINGLE_END_ITEMS[] = {
     {20, -1, IMPNOISETXV, single_end_pictogram, single_end_mode, 0, SINOISETPHLP},
     {20, -1, INTERRUPTIONTXT, single_end_pictogram, single_end_mode, 0, SINTERPHLP},
     {20, -1, ECHOTESTTXV, single_end_pictogram, single_end_mode, 0, ECHOTESTHLP2},
-    {20, -1, TELSIMULATORTXT, single_end_pictogram, nullptr, 0, TELSIMHLP},
+    {20, -1, TELSIMULATORTXT, single_end_pictogram, telephone_simulator, 0, TELSIMHLP},
     END,
 };
 
@@ -161,7 +163,10 @@ int end_to_end_tx(TextId) {
     TextId mode = label == EVENTCOUNTERTXV ? EVENTSTXT : label == NOISEWTONETXT ? NOISEWITHTONETXT : label;
     param_set_value(MEASMODETXT, mode);
     param_validate_id(MEASMODETXT);
-    unavailable_item();  // the end-to-end transmitter screen comes with the measuring screens
+    vf_transmitter_side(label);
+    set_lamps(LAMP_MASK_BOTH, 0);
+    set_status_mode(1);
+    restart_timers(3);
     return 0;
 }
 
@@ -448,7 +453,7 @@ constexpr MenuItem HELP_ITEMS[] = {
     {145, -1, ENDTOENDTXT, nullptr, open_end_to_end_help, 0, 0},
     {145, -1, DMMTXT, nullptr, dmm_help_menu, 0, 0},
     {145, -1, TDRTXT, nullptr, open_menu<&TDR_HELP_MENU>, 0, 0},
-    {145, -1, BRIDGETXT, nullptr, nullptr, 0, 0},
+    {145, -1, BRIDGETXT, nullptr, bridge_help_menu, 0, 0},
     {145, 108, MASTERSLAVETXT, nullptr, open_menu<&MASTER_SLAVE_HELP_MENU>, 0, 0},
     {145, -1, ASINGLEENDTXT, nullptr, help_topic, 0, 0},
     {145, 144, DATATRANSFERTXT, nullptr, help_topic, 0, 0},
@@ -490,15 +495,15 @@ constexpr MenuItem MAIN_ITEMS[] = {
     {145, -1, ENDTOENDTXT, nullptr, open_end_to_end, 0, ETOEHLP},
     {145, -1, BDMMTESTSTXT, nullptr, dmm_menu, BDMMTESTSTXT, 0},
     {145, -1, TDRTESTSTXT, nullptr, open_menu<&TDR_MENU>, TDRTESTSTXT, 12000},
-    {145, -1, BRIDGETESTSTXT, nullptr, nullptr, BRIDGETESTSTXT, 12029},
-    {145, 91, MASTERMODETXT, nullptr, nullptr, 0, TESTSEQHLP2},
+    {145, -1, BRIDGETESTSTXT, nullptr, bridge_tests_menu, BRIDGETESTSTXT, 12029},
+    {145, 91, MASTERMODETXT, nullptr, master_mode_menu, 0, TESTSEQHLP2},
     {145, -1, SLAVEMODETXT, nullptr, open_menu<&SLAVE_MENU>, SLAVEMODETXT, 0},
-    {145, -1, ASINGLEENDTXT, nullptr, nullptr, 0, AUTOSENDHLP2},
+    {145, -1, ASINGLEENDTXT, nullptr, auto_single_end_menu, 0, AUTOSENDHLP2},
     {145, 130, HELPMENUTXT, nullptr, open_menu<&HELP_MENU>, 0, 0},
     {145, -1, PCCONTROLTXT, nullptr, pc_control, PCCONTROLTXT, PCCONTROLHELP},
     {145, -1, USBSTICKTXT, nullptr, open_menu<&DATA_TRANSFER_MENU>, 0, USBSTICKHLP2},
     {145, -1, STOREDRESULTSTXT, nullptr, stored_results_menu, STOREDRESULTSTXT, RESDIRHELP1},
-    {145, -1, CABLELIBRARYTXT, nullptr, nullptr, CABLELIBRARYTXT, 12033},
+    {145, -1, CABLELIBRARYTXT, nullptr, cable_library_menu, CABLELIBRARYTXT, 12033},
     {145, -1, BATTERYMANTXT, nullptr, battery_manager, 0, 12018},
     {145, -1, SETTINGSTXT, nullptr, general_settings, SETTINGSTXT, GENSETTINGSHELP},
     {145, -1, STATUSANDTXT, nullptr, status_and_options, STATUSANDTXT, ABOUTHELP},
@@ -510,7 +515,8 @@ const MenuRecord MAIN_MENU = {MAINMENUTXT, MAINMENUTEXV, {{}, {}, {}, {}, {}, {C
 const MenuRecord* const MENU_RECORDS[] = {
     &MAIN_MENU,      &SINGLE_END_MENU,     &END_TO_END_MENU,      &TDR_MENU,      &SLAVE_MENU,
     &DATA_TRANSFER_MENU, &SINGLE_END_HELP_MENU, &END_TO_END_HELP_MENU, &WAVEFORM_MENU, &TDR_HELP_MENU,
-    &MASTER_SLAVE_HELP_MENU, &UTILITY_MENU, &HELP_MENU, &DMM_MENU, &CALIBRATION_MENU, &DMM_HELP_MENU, nullptr,
+    &MASTER_SLAVE_HELP_MENU, &UTILITY_MENU, &HELP_MENU, &DMM_MENU, &CALIBRATION_MENU, &DMM_HELP_MENU,
+    &BRIDGE_MENU, &BRIDGE_HELP_MENU, nullptr,
 };
 
 int single_end_mode(TextId label) {
@@ -525,7 +531,14 @@ int single_end_mode(TextId label) {
 int start_measurement() {
     param_load(0);
     if (param_value(MEASMODETXT) != AUTOMATICTESTTXT) param_set_value(SETUPFLAGTXT, 0);
-    run_measurement_screen(1);
+    // A spectrogram records through the measuring layer and keeps no result entry.
+    if (param_value(MEASMODETXT) == SPECTROGRAMTXT)
+        vf_spectrogram_screen();
+    else
+        run_measurement_screen(1);
+    set_lamps(LAMP_MASK_BOTH, 0);
+    set_status_mode(1);
+    restart_timers(3);
     return 0;
 }
 

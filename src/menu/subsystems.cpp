@@ -2,6 +2,7 @@
 
 #include "bridge/bridge_module.h"
 #include "cable/cable_module.h"
+#include "menu/navigator.h"
 #include "tdr/tdr_module.h"
 #include "vf/vf_module.h"
 #include "xdsl/xdsl_module.h"
@@ -21,6 +22,7 @@ void register_measuring_subsystems() {
     tdr_register();
     bridge_register();
     vf_register();
+    set_help_context_source([] { return g_nav.help_context; });
     xdsl_register();
 }
 

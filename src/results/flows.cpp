@@ -99,6 +99,12 @@ bool has_mode_screen(TextId mode) {
     return false;
 }
 
+ModeScreen mode_screen(TextId mode) {
+    for (const ModeRoute& r : s_routes)
+        if (r.screen && r.mode == mode) return r.screen;
+    return nullptr;
+}
+
 bool viewing_result() { return s_viewing; }
 
 void run_measurement_screen(int is_new) {

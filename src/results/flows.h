@@ -18,6 +18,7 @@ using ModeScreen = int (*)();
 // that does not fit stops with "!!! Software error !!!".
 void set_mode_screen(TextId mode, ModeScreen screen);
 bool has_mode_screen(TextId mode);
+ModeScreen mode_screen(TextId mode);  // nullptr when the mode has no route
 
 // Set while a stored result is shown rather than measured.
 bool viewing_result();

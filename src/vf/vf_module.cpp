@@ -1,9 +1,32 @@
 #include "vf/vf_module.h"
 
+#include "results/flows.h"
+#include "vf/vf_calibration.h"
+#include "vf/vf_screen.h"
+
 namespace vx {
 
-void vf_program_reset() {}
+namespace {
 
-void vf_register() {}
+// The modes of the generic VF measurement screen. INTERRUPTION has a screen
+// of its own; the automatic tests start from their own screens.
+constexpr TextId VF_SCREEN_MODES[] = {
+    TRANSMITTINGTXT,  TRANSRECTXT,      RECEIVINGTXT,      WBRECEIVERTXT,   LOSSNEXTTXT,    RETURNLOSSTXT,
+    BALANCETXT,       IMPEDANCETXT,     NOISETXT,          NOISEGENTXT,     WIDEBANDNOISETXT, NOISEWITHTONETXT,
+    GROUPDELAYTXT,    SPECTRUMTXT,      VFVOLTAGETXT,      PHASEJITTERTXT,  ECHOTXT,        EVENTSTXT,
+    IMPULSIVENOISETXT, SPECTROGRAMTXT,  VFCURRENTTXT,      VFRESISTANCETXT, SELOSSTXT,
+};
+
+}  // namespace
+
+void vf_program_reset() {
+    vf_calibration_program_reset();
+    vf_screen_program_reset();
+}
+
+void vf_register() {
+    for (TextId mode : VF_SCREEN_MODES) set_mode_screen(mode, vf_screen_entry);
+    set_mode_screen(SLAVETXT, slave_screen);
+}
 
 }  // namespace vx

@@ -1,5 +1,6 @@
 // The voice-frequency tests: program-start wiring and the entry points the menus call.
 #pragma once
+#include "vf/vf_screen.h"
 
 namespace vx {
 

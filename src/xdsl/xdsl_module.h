@@ -1,9 +1,32 @@
 // The xDSL qualification: program-start wiring and the entry points the menus call.
 #pragma once
+#include "menu/navigator.h"
+#include "text/texts.h"
 
 namespace vx {
 
 void xdsl_program_reset();  // process-wide state to its program-start values
 void xdsl_register();       // dependency steps, parameter actions, mode screens
+
+// MASTER of the main menu: the MASTER MODE MENU of the automatic test.
+int master_mode_menu(TextId label);
+// SINGLE END of the automatic modes: the SINGLE END LINE TEST's system menu.
+int auto_single_end_menu(TextId label);
+// Every menu record of the system lists, ended by nullptr.
+extern const MenuRecord* const XDSL_MENU_RECORDS[];
+
+// The automatic test start screen: the enter routine of every system item.
+// Answers 0, or 5 after a template pick.
+int xdsl_start_screen(TextId label);
+
+// The multimeter block of the automatic test: 0 when the test may start.
+using DmmBlock = int (*)();
+void set_dmm_block(DmmBlock block);
+// Spectrum reference pick (parameter-set mode 2): takes the chosen system's template.
+using TemplateReferenceSink = void (*)(const int16_t* words, int count);
+void set_template_reference_sink(TemplateReferenceSink sink);
+
+void xdsl_menus_program_reset();
+void xdsl_start_program_reset();
 
 }  // namespace vx

@@ -1,0 +1,409 @@
+#include "xdsl/xdsl_sequence.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+#include "display/draw.h"
+#include "display/font.h"
+#include "display/keys.h"
+#include "display/softkeys.h"
+#include "host/keyring.h"
+#include "params/editors.h"
+#include "params/params.h"
+#include "params/setups.h"
+#include "text/dialogs.h"
+#include "xdsl/xdsl_module.h"
+
+namespace vx {
+
+namespace {
+
+XdslRun s_run;
+SubtestFill s_fill = nullptr;
+SubtestStore s_store = nullptr;
+
+// ---- parameter pages -----------------------------------------------------------
+
+constexpr uint32_t SYSTEM_MEMBERS[] = {
+    MINRATEUPLISTTXT, MINRATEDOWNLISTTXT, MAXTXPOWERUPTXT, MAXTXPOWERDOWNTXT, MAXBITLOADUPTXT,
+    MAXBITLOADDOWNTXT, CODINGGAINUPTXT, CODINGGAINDOWNTXT, NOISEMARGINUPTXT, NOISEMARGINDOWNTXT,
+    SUBCHANNELSPACINGTXT, VFIMPEDTXT, UPBOTXT, DPBOTXT, ESELTXT, MUSTXT, ADLULISTTXT, BITRATELISTTXT,
+    DIAMETERLISTTXT, LINERATETXT, MINFREQTXT, MAXFREQTXT, 0};
+constexpr uint32_t CABLE_MEMBERS[] = {CABLETYPETXT, CABLEDIAMETERTXT, CABLERESISTANCE20CTXT, CABLETEMPERATURETXT,
+                                      CABLECAPACITANCETXT, CABLECONDUCTORTXT, CABLEINSULATIONTXT,
+                                      LINELENGTHLISTTXT, 0};
+constexpr uint32_t DMM_MEMBERS[] = {MAXDCVOLTAGETXT, MAXACVOLTAGETXT, MININSULRESTXT, 0};
+
+constexpr int PAGE_TOP = 30, PAGE_ROW = 11, PAGE_ROWS = 16;
+
+bool shown(uint32_t id) {
+    int a = param_access_of(id);
+    return a == ACCESS_READONLY || a == ACCESS_EDITABLE;
+}
+
+// A list of the members' values; ENTER edits the row under the cursor when
+// editable. Answers the first key it does not handle.
+int member_page(const uint32_t* members, bool editable, int* cursor) {
+    int rows[PAGE_ROWS];
+    int n = 0;
+    for (const uint32_t* m = members; *m && n < PAGE_ROWS; ++m)
+        if (shown(*m)) rows[n++] = param_find(*m);
+    for (int i = 0; i < n; ++i) {
+        int y = PAGE_TOP + PAGE_ROW * i;
+        param_print_name(rows[i], 10, y);
+        draw_value(rows[i], 170, y, true);
+    }
+    if (n == 0) return read_key();
+    if (*cursor >= n) *cursor = 0;
+    for (;;) {
+        int y = PAGE_TOP + PAGE_ROW * *cursor;
+        bool mark = editable;
+        if (mark) invert_area(10, y, 150, PAGE_ROW);
+        int key = read_key();
+        if (mark) invert_area(10, y, 150, PAGE_ROW);
+        switch (plain_arrow(key)) {
+            case KEY_UP: *cursor = *cursor == 0 ? n - 1 : *cursor - 1; break;
+            case KEY_DOWN: *cursor = (*cursor + 1) % n; break;
+            case KEY_ENTER:
+                if (editable && param_access(g_pmem.table[rows[*cursor]]) == ACCESS_EDITABLE) {
+                    int r = edit_value(rows[*cursor], 170, y, KEY_ENTER);
+                    if (r & EDIT_REDRAW) return 0;  // the page is drawn again
+                }
+                break;
+            default: return key;
+        }
+    }
+}
+
+}  // namespace
+
+int xdsl_parameter_pages(int page, bool editable) {
+    TextId e = param_value(EVALUATIONTXT);
+    bool dmm = param_access_of(DMMTESTSTXT) == ACCESS_EDITABLE;
+    bool line = xdsl_hdsl(e);
+    bool sysindep = e == USERDEFSYSINDEPTXT;
+    bool psd_keys = !line && param_value(DPBOTXT) == 0;
+    int p = dmm ? 5 : page == 0 ? 1 : page;
+    int cursor = 0;
+    if (e == FIXSYSINDEPTXT) {
+        for (;;) {
+            clear_screen();
+            set_cursor(160, 12);
+            draw_text_centred(PARAMETERSTXV);
+            static const uint32_t SYSINDEP[] = {VFMODETXT, VFRANGETXT, VFFREQTXT, VFIMPEDTXT, 0};
+            int key = member_page(SYSINDEP, editable, &cursor);
+            if (key == KEY_ESC || key == KEY_POWER) return 0;
+        }
+    }
+    for (;;) {
+        clear_screen();
+        static const TextId TITLES[6] = {0, SYSPARAMSTXT, CABLEPARAMSTXT, UPPSDTEMPLATETXT, DOWNPSDTEMPLATETXT, DMMLIMITSTXT};
+        set_cursor(160, 10);
+        draw_text_centred(TITLES[p]);
+        if (dmm && p != 5) softkey_label_id(3, DMMTXT);
+        switch (p) {
+            case 1:
+                softkey_label_id(4, CABLETXT);
+                if (psd_keys) {
+                    softkey_label_id(5, PSDUPTXT);
+                    softkey_label_id(6, PSDDOWNTXT);
+                }
+                break;
+            case 2:
+                if (editable) softkey_label_id(1, SAVETXT);
+                if (!sysindep) {
+                    softkey_label_id(4, SYSTEMTXT);
+                    if (psd_keys) {
+                        softkey_label_id(5, PSDUPTXT);
+                        softkey_label_id(6, PSDDOWNTXT);
+                    }
+                } else if (editable) {
+                    softkey_label_id(3, param_value(SYSINDEPVFTXT) ? VFTXT : HFTXT);
+                }
+                break;
+            case 3:
+                softkey_label_id(4, SYSTEMTXT);
+                softkey_label_id(5, PSDDOWNTXT);
+                softkey_label_id(6, CABLETXT);
+                break;
+            case 4:
+                softkey_label_id(4, SYSTEMTXT);
+                softkey_label_id(5, PSDUPTXT);
+                softkey_label_id(6, CABLETXT);
+                break;
+            default:
+                softkey_label_id(4, SYSTEMTXT);
+                softkey_label_id(5, CABLETXT);
+                break;
+        }
+        int key = KEY_ESC;
+        if (p == 1)
+            key = member_page(SYSTEM_MEMBERS, editable, &cursor);
+        else if (p == 2)
+            key = member_page(CABLE_MEMBERS, editable, &cursor);
+        else if (p == 3 || p == 4) {
+            const TextId keys[6] = {0, 0, dmm ? DMMTXT : TextId(0), SYSTEMTXT, p == 3 ? PSDDOWNTXT : PSDUPTXT, CABLETXT};
+            xdsl_table_editor(p == 3 ? UPSTREAMTXPSDTEMPLATETXT : DOWNSTREAMTXPSDTEMPLATETXT, editable, &key, TITLES[p],
+                              keys);
+        }
+        else
+            key = member_page(DMM_MEMBERS, editable, &cursor);
+        if (key == KEY_ESC || key == KEY_POWER) return 0;
+        if (key == KEY_HELP) {
+            if (p == 2) show_information(0, PARLOSSHLP2);
+            if (p == 3 || p == 4) show_information(0, PARPSDHLP2);
+            continue;
+        }
+        if (p == 2 && editable && key == KEY_F1) {
+            // An invalid template is shown first, with its fault.
+            const ParamRecord* up = param_record(UPSTREAMTXPSDTEMPLATETXT);
+            const ParamRecord* down = param_record(DOWNSTREAMTXPSDTEMPLATETXT);
+            TextId fu = up && up->data ? template_fault(static_cast<const int16_t*>(up->data), UP_TEMPLATE_ROWS) : 0;
+            TextId fd =
+                down && down->data ? template_fault(static_cast<const int16_t*>(down->data), DOWN_TEMPLATE_ROWS) : 0;
+            if (fu || fd) {
+                show_information(ERROR2TXT, fu ? fu : fd);
+                p = fu ? 3 : 4;
+                continue;
+            }
+            save_setup(0);
+            continue;
+        }
+        if (p == 2 && sysindep && editable && key == KEY_F3) {
+            param_set_value(SYSINDEPVFTXT, param_value(SYSINDEPVFTXT) ? 0 : 1);
+            dependency_update();
+            continue;
+        }
+        if (sysindep || (line && key != KEY_F4 && key != KEY_F3)) continue;
+        int next = p;
+        if (key == KEY_F3 && dmm) next = 5;
+        static const int MOVES[6][3] = {{0, 0, 0}, {2, 3, 4}, {1, 3, 4}, {1, 4, 2}, {1, 3, 2}, {1, 2, 0}};
+        if (key >= KEY_F4 && key <= KEY_F6 && MOVES[p][key - KEY_F4]) next = MOVES[p][key - KEY_F4];
+        if ((next == 3 || next == 4) && (p == 1 || p == 2) && !psd_keys) next = p;
+        if (next != p) cursor = 0;
+        p = next;
+    }
+}
+
+// ---- the sequence ---------------------------------------------------------------
+
+namespace {
+
+struct SubtestRow {
+    TextId sw, label;
+    XdslSubtest subtest;
+};
+constexpr SubtestRow SEQUENCE[] = {
+    {LOSSTXT, LOSSSTXT, ST_LOSS},        {NOISETXT, WBNOISETXT, ST_NOISE},       {RETURNLOSSTXT, RETLOSSSTXT, ST_RETURNLOSS},
+    {IMPEDANCETXT, IMPEDANCETXT, ST_IMPEDANCE}, {BALANCETXT, BALANCESTXT, ST_BALANCE}, {FEXTTXT, FEXTTXT, ST_FEXT},
+    {NEXTTXT, NEXTTXT, ST_NEXT},
+};
+
+void draw_time_left(int32_t hundredths) {
+    fill_rect(220, 140, 99, 12, C_BACKGROUND);
+    int32_t t = std::max<int32_t>(hundredths, 0) / 100;
+    set_cursor(225, 140);
+    draw_formatted("%02ld:%02ld", long(t / 60), long(t % 60));
+}
+
+void draw_estimate_page(const XdslRun& run) {
+    clear_screen();
+    set_cursor(160, 11);
+    draw_text_centred(TextId(param_value(MEASMODETXT)));
+    set_cursor(20, 36);
+    draw_text(SYSTEM2TXT);
+    draw_string(" ");
+    draw_text(TextId(param_value(EVALUATIONTXT)));
+    struct Line {
+        TextId label;
+        const XdslEndResult* end;
+        int y;
+    } lines[2] = {{BITRATEDOWN2TXT, &run.remote, 70}, {BITRATEUP2TXT, &run.central, 130}};
+    for (const Line& l : lines) {
+        set_cursor(20, l.y);
+        draw_text(l.label);
+        set_cursor(170, l.y);
+        draw_formatted("%ld ", long(l.end->est.rate));
+        draw_text(KBITPROSTXT);
+        set_cursor(40, l.y + 14);
+        draw_text(MINRATESTXT);
+        set_cursor(170, l.y + 14);
+        draw_formatted("%ld ", long(l.end->min_rate));
+        draw_text(KBITPROSTXT);
+        set_cursor(40, l.y + 28);
+        draw_text(MARGIN2TXT);
+        set_cursor(170, l.y + 28);
+        if (l.end->margin == XDSL_NONE)
+            draw_string("--.-");
+        else
+            draw_formatted("%.1f", l.end->margin / 100.0);
+        draw_string(" dB");
+    }
+    softkey_label_id(1, SAVETXT);
+    softkey_label_id(3, BPSHZTXT);
+    softkey_label_id(4, SNT2TXT);
+}
+
+// Bits or SNR per grid point of one end as columns over the grid.
+void draw_curve(const XdslRun& run, bool bits, bool remote) {
+    clear_screen();
+    const XdslEndResult& e = remote ? run.remote : run.central;
+    set_cursor(160, 11);
+    draw_text_centred(remote ? BITRATEDOWNTXT : BITRATEUPTXT);
+    set_cursor(4, 26);
+    draw_text(bits ? BBPSHZTXT : SNT2TXT);
+    if (!bits) draw_text(DBDIMTXT);
+    const int X = 30, Y = 40, W = 280, H = 150;
+    frame(X - 1, Y - 1, W + 2, H + 2, C_BLACK);
+    int n = std::min(e.est.count, XDSL_GRID_MAX);
+    for (int i = 0; i < n; ++i) {
+        int x = X + i * W / std::max(n, 1);
+        int v;
+        if (bits) {
+            v = e.est.bits[i] * H / 15;
+        } else {
+            if (e.est.snr[i] == XDSL_NONE) continue;
+            v = std::clamp(e.est.snr[i] / 100, 0, 80) * H / 80;
+        }
+        if (v > 0) vline(x, Y + H - v, v, remote ? C_BLUE : C_RED);
+    }
+    XdslGrid g = xdsl_grid();
+    double mhz = (g.first + (n - 1) * g.step) * (g.wide ? 8.625 : 4.3125) / 1000.0;
+    int font = current_font();
+    select_font(1);
+    set_cursor(X, Y + H + 4);
+    draw_string("0");
+    set_cursor(X + W - 40, Y + H + 4);
+    draw_formatted("%.2f MHz", mhz);
+    set_cursor(X, Y + H + 16);
+    draw_string(g.wide ? "8.625" : "4.3125");
+    draw_string(" ");
+    draw_text(KHZTXT);
+    select_font(font);
+    softkey_label_id(5, DOWNTXT);
+    softkey_label_id(6, UPTXT);
+}
+
+// The estimate of the run and its pages: answers 1 to save, 2 when left.
+int estimate_screens(XdslRun& run) {
+    int view = 0;  // 0 rates, 1 bits, 2 SNR
+    bool remote = true;
+    for (;;) {
+        if (view == 0)
+            draw_estimate_page(run);
+        else
+            draw_curve(run, view == 1, remote);
+        int key = read_key();
+        switch (key) {
+            case KEY_F1:
+                if (view == 0) return 1;
+                break;
+            case KEY_F3: view = view == 1 ? 0 : 1; break;
+            case KEY_F4: view = view == 2 ? 0 : 2; break;
+            case KEY_F5: remote = true; break;
+            case KEY_F6: remote = false; break;
+            case KEY_ESC:
+                if (view != 0) {
+                    view = 0;
+                    break;
+                }
+                return 2;
+            case KEY_POWER: return 2;
+            default: break;
+        }
+    }
+}
+
+}  // namespace
+
+const XdslRun& xdsl_last_run() { return s_run; }
+void set_subtest_fill(SubtestFill fill) { s_fill = fill; }
+void set_subtest_store(SubtestStore store) { s_store = store; }
+void xdsl_sequence_program_reset() { s_run.count = 0, s_run.estimated = false; }
+
+void xdsl_estimate_run(XdslRun* run) {
+    xdsl_estimate_end(true, run->loss, run->noise, run->count, &run->remote);
+    xdsl_estimate_end(false, run->loss, run->noise, run->count, &run->central);
+    run->estimated = true;
+}
+
+int xdsl_auto_test_screen() {
+    clear_screen();
+    set_cursor(160, 11);
+    draw_text_centred(TextId(param_value(MEASMODETXT)));
+    set_cursor(145 - text_width(SYSTEM2TXT), 36);
+    draw_text(SYSTEM2TXT);
+    set_cursor(150, 36);
+    draw_text(TextId(param_value(EVALUATIONTXT)));
+    set_cursor(215 - text_width(TIMELEFT2TXT), 140);
+    draw_text(TIMELEFT2TXT);
+
+    XdslGrid g = xdsl_grid();
+    s_run = XdslRun{};
+    s_run.count = std::min(g.count, XDSL_GRID_MAX);
+    std::fill(std::begin(s_run.loss), std::end(s_run.loss), XDSL_NONE);
+    std::fill(std::begin(s_run.noise), std::end(s_run.noise), XDSL_NONE);
+
+    TextId e = param_value(EVALUATIONTXT);
+    const XdslProfile* p = xdsl_profile(e);
+    static const uint16_t DEFAULT_TIMES[ST_COUNT] = {2500, 2000, 1500, 1500, 1500, 2500, 2500, 1000};
+    const uint16_t* times = p ? p->times : DEFAULT_TIMES;
+    int32_t left = xdsl_measuring_time();
+    draw_time_left(left);
+
+    int y = 72, h = font_height();
+    struct Planned {
+        const SubtestRow* row;
+        int y;
+    } plan[8];
+    int count = 0;
+    for (const SubtestRow& r : SEQUENCE) {
+        if (param_value(r.sw) == 0 || param_access_of(r.sw) == ACCESS_HIDDEN) continue;
+        set_cursor(20, y);
+        draw_text(r.label);
+        plan[count++] = {&r, y};
+        y += h;
+    }
+    for (int i = 0; i < count; ++i) {
+        const SubtestRow& r = *plan[i].row;
+        set_cursor(210, plan[i].y);
+        draw_string(">");
+        int16_t body[XDSL_GRID_MAX];
+        std::fill(std::begin(body), std::end(body), XDSL_NONE);
+        if (s_fill) s_fill(r.sw, body, 0, s_run.count);
+        if (r.sw == LOSSTXT) std::copy(body, body + s_run.count, s_run.loss);
+        if (r.sw == NOISETXT) std::copy(body, body + s_run.count, s_run.noise);
+        // A sub-test takes a second here; its share of the estimate runs down meanwhile.
+        int32_t share = times[r.subtest];
+        for (int step = 0; step < 10; ++step) {
+            delay(100);
+            draw_time_left(left - share * (step + 1) / 10);
+            if (idle()) {
+                int key = read_key();
+                if (key == KEY_ESC || key == KEY_START || key == KEY_POWER) return 2;
+            }
+        }
+        left -= share;
+        if (s_store && !s_store(r.sw, body, 0, s_run.count)) {
+            show_information(TextId(param_value(MEASMODETXT)), RESMEMFULLTXT);
+            return 0;
+        }
+        set_cursor(210, plan[i].y);
+        fill_rect(210, plan[i].y, 10, h, C_BACKGROUND);
+        draw_string("+");
+    }
+    draw_time_left(0);
+    if (!xdsl_adsl(e) && !xdsl_vdsl(e)) {
+        // HDSL and SHDSL: the line rate against the chosen rate.
+        set_cursor(20, 190);
+        draw_text(LINERATETXT);
+        draw_formatted(": %ld ", long(int32_t(param_value(LINERATETXT))));
+        draw_text(KBITPROSTXT);
+        return read_key() == KEY_F1 ? 1 : 2;
+    }
+    xdsl_estimate_run(&s_run);
+    return estimate_screens(s_run);
+}
+
+}  // namespace vx

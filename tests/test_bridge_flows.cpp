@@ -1,0 +1,280 @@
+// The bridge through the headless instrument: BRIDGE TESTS runs every mode on
+// the demo source to its result screen, which locates faults, saves and views
+// stored results; the start-screen keys, the loop check and the save warning.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bridge/bridge_frontend.h"
+#include "bridge/bridge_measure.h"
+#include "bridge/bridge_repeated.h"
+#include "bridge/bridge_result.h"
+#include "bridge/bridge_screens.h"
+#include "headless/headless.h"
+#include "host/hw.h"
+#include "host/keyring.h"
+#include "params/params.h"
+#include "results/memory.h"
+
+using namespace vx;
+
+namespace {
+
+struct Instrument {
+    std::unique_ptr<HeadlessHost> host;
+    Instrument() {
+        host = std::make_unique<HeadlessHost>(HeadlessOptions{});
+        host->start();
+        keys("POWER wait=3000");
+    }
+    void keys(const std::string& script) {
+        std::string err;
+        ASSERT_TRUE(host->keys(script, &err)) << err;
+        host->advance(1000);
+    }
+    std::string highlighted() const {
+        for (const TextRun& t : host->text())
+            if (t.inverted && t.y > 10 && t.y < 227) return t.text;
+        return "";
+    }
+    // Down the current menu until the item is highlighted.
+    void select(const std::string& item) {
+        for (int i = 0; i < 20 && highlighted() != item; ++i) keys("DOWN");
+        ASSERT_EQ(highlighted(), item) << host->text_dump();
+    }
+    void open_bridge_item(int index) {
+        select("BRIDGE TESTS");
+        keys("ENTER");
+        ASSERT_TRUE(host->shows("BRIDGE MEASUREMENTS")) << host->text_dump();
+        for (int i = 0; i < index; ++i) keys("DOWN");
+        keys("ENTER");
+    }
+    bool shows(const std::string& s) const { return host->shows(s); }
+    std::string dump() const { return host->text_dump(); }
+    // The softkey labels, left to right, "-" for an empty box.
+    std::string softkeys() const {
+        std::string out;
+        for (int n = 0; n < 6; ++n) {
+            std::string label = "-";
+            for (const TextRun& t : host->text())
+                if (t.y >= 227 && t.x >= 2 + 53 * n && t.x < 2 + 53 * (n + 1)) label = t.text;
+            out += (n ? " " : "") + label;
+        }
+        return out;
+    }
+};
+
+// Items of BRIDGE MEASUREMENTS by position.
+enum Item { ACDC, RES_2W, RES_2WG, RES_DIFF, INSULATION, CAP_2W, CAP_2WG, CAP_BAL, MURRAY, THREE_POINT,
+            KUPFMULLER, REPEATED_DC, INTERRUPTION, REPEATED_AC };
+
+TEST(BridgeFlows, TwoWireShowsTheLeadCorrectedLoop) {
+    Instrument i;
+    i.open_bridge_item(RES_2W);
+    EXPECT_TRUE(i.shows("START THE MEASUREMENT WITH START/STOP")) << i.dump();
+    EXPECT_EQ(lamp_state(LAMP_MEAS), 0);
+    i.keys("START wait=3000");
+    EXPECT_TRUE(i.shows("135.7")) << i.dump();
+    EXPECT_TRUE(i.shows("67.85")) << i.dump();
+    EXPECT_EQ(lamp_state(LAMP_MEAS), 0) << "released after the run";
+    EXPECT_EQ(i.softkeys(), "SAVE - - TEMP. LENGTH C.LIBR.");
+}
+
+TEST(BridgeFlows, MurrayLocatesTheFaultWithDistances) {
+    Instrument i;
+    i.open_bridge_item(MURRAY);
+    EXPECT_TRUE(i.shows("CONTINUE WITH START/STOP")) << i.dump();
+    i.keys("START wait=5000");
+    EXPECT_TRUE(i.shows("0.1591")) << i.dump();
+    EXPECT_TRUE(i.shows("21.13")) << i.dump();
+    EXPECT_TRUE(i.shows("DTF")) << i.dump();
+    EXPECT_TRUE(i.shows("DFS")) << i.dump();
+    EXPECT_NEAR(rfloat(RF_RX), 21.138f, 0.001);
+}
+
+TEST(BridgeFlows, SavedResultSurvivesAPowerCycleAndViewsUnchanged) {
+    Instrument i;
+    i.open_bridge_item(MURRAY);
+    i.keys("START wait=5000 F1");
+    ASSERT_TRUE(i.shows("SAVE RESULT")) << i.dump();
+    const int before = used_entries();
+    i.keys("2 wait=1500 ENTER wait=500");
+    ASSERT_EQ(used_entries(), before + 1) << i.dump();
+    set_ru32(200, 0x12345678u);  // an unnamed word: not in the stored copy
+    BridgeResult saved;
+    // What was stored: the blocks of the last entry.
+    g_results.current = before;
+    load_bridge_blocks();
+    saved = g_result;
+    EXPECT_EQ(ru32(RF_MODE), 112u);
+    EXPECT_NE(ru32(RF_FLAGS) & 0x80000000u, 0u);
+    i.keys("ESC ESC ESC");  // saved: no warning
+    i.keys("POWER wait=500 POWER wait=3000");
+    ASSERT_TRUE(i.shows("MAIN MENU")) << i.dump();
+    std::memset(&g_result, 0, sizeof g_result);
+    i.select("STORED RESULTS");
+    i.keys("ENTER F6 F6 F6 F6 wait=300 ENTER wait=1000");
+    EXPECT_TRUE(i.shows("0.1591")) << i.dump();
+    EXPECT_TRUE(i.shows("21.13")) << i.dump();
+    EXPECT_EQ(std::memcmp(&saved, &g_result, sizeof saved), 0);
+    EXPECT_EQ(i.softkeys(), "- - - - - -") << "a stored single-cable result offers nothing";
+    i.keys("ESC");
+    EXPECT_TRUE(i.shows("RESULT")) << i.dump();
+}
+
+TEST(BridgeFlows, EveryItemReachesItsResultAndLeavesOnEscAndPower) {
+    struct Case { Item item; const char* run; const char* result; } cases[] = {
+        {RES_2W, "START wait=3000", "Rl"},
+        {RES_2WG, "START wait=5000", "237.6"},
+        {RES_DIFF, "START wait=5000", "2.001k"},
+        {INSULATION, "START wait=8000", "R aE"},
+        {CAP_2W, "START wait=3000", "101.5n"},
+        {CAP_2WG, "START wait=3000", "151.0n"},
+        {CAP_BAL, "START wait=3000", "0.9839"},
+        {MURRAY, "START wait=5000", "0.1591"},
+        {THREE_POINT, "START wait=6000", "0.3937"},
+        {KUPFMULLER, "START wait=5000 START wait=5000", "FaE"},
+        {REPEATED_DC, "START wait=8000", "AVG:"},
+        {INTERRUPTION, "START wait=3000", "0.950%"},
+        {REPEATED_AC, "START wait=8000", "AVG:"},
+    };
+    for (const Case& c : cases) {
+        for (const char* leave : {"ESC", "POWER"}) {
+            Instrument i;
+            i.open_bridge_item(c.item);
+            i.keys(c.run);
+            EXPECT_TRUE(i.shows(c.result)) << "item " << c.item << ":\n" << i.dump();
+            if (std::string(leave) == "ESC") {
+                i.keys("ESC");
+                EXPECT_TRUE(i.shows("Unsaved results will be lost.")) << "item " << c.item;
+                i.keys("F2");
+                EXPECT_TRUE(i.shows("BRIDGE MEASUREMENTS")) << "item " << c.item << ":\n" << i.dump();
+            } else {
+                i.keys("POWER wait=1000");
+                EXPECT_EQ(power_state(), POWER_OFF) << "item " << c.item << ":\n" << i.dump();
+            }
+        }
+    }
+}
+
+TEST(BridgeFlows, SoftkeysByMode) {
+    struct Case { Item item; const char* run; const char* softkeys; } cases[] = {
+        {CAP_2W, "START wait=3000", "SAVE - - - LENGTH C.LIBR."},
+        {RES_2WG, "START wait=5000", "SAVE - - - LENGTH -"},
+        {RES_DIFF, "START wait=5000", "SAVE - - - - -"},
+        {MURRAY, "START wait=5000", "SAVE - - TEMP. LENGTH C.LIBR."},
+    };
+    for (const Case& c : cases) {
+        Instrument i;
+        i.open_bridge_item(c.item);
+        i.keys(c.run);
+        EXPECT_EQ(i.softkeys(), c.softkeys) << "item " << c.item << ":\n" << i.dump();
+    }
+}
+
+TEST(BridgeFlows, LengthEntryReplacesTemperatureAndShowsPerKm) {
+    Instrument i;
+    i.open_bridge_item(MURRAY);
+    i.keys("START wait=5000 F5 2 0 0 0 ENTER wait=300");
+    EXPECT_FLOAT_EQ(rfloat(RF_LENGTH), 2000.0f);
+    EXPECT_EQ(i.softkeys(), "SAVE - - - LENGTH C.LIBR.");
+    i.keys("F5 ENTER wait=300");  // emptied: no length
+    EXPECT_FALSE(has_value(rfloat(RF_LENGTH)));
+}
+
+TEST(BridgeFlows, StartStopDuringAStepStartsAgainAndNoWarningAfterSaving) {
+    Instrument i;
+    i.open_bridge_item(RES_2W);
+    i.keys("START wait=100 START wait=500");
+    EXPECT_TRUE(i.shows("START THE MEASUREMENT WITH START/STOP")) << i.dump();
+    i.keys("START wait=3000 ESC F5");  // NO keeps the result
+    EXPECT_TRUE(i.shows("135.7")) << i.dump();
+}
+
+TEST(BridgeFlows, RemoteUnitTogglesWithSoftkeySixAndCorrectsItsLeads) {
+    Instrument i;
+    i.open_bridge_item(RES_2W);
+    EXPECT_EQ(i.softkeys(), "- - MODE - - KIRNO");
+    i.keys("F6 START wait=3000");
+    EXPECT_TRUE(i.shows("135.5")) << i.dump();  // 135.574
+    EXPECT_EQ(ru32(RF_REMOTE_KIND), uint32_t(REMOTE_KIRNO));
+    param_set_value(SLAVETYPETXT, NONETXT);
+    i.keys("ESC F2 ESC");
+    i.open_bridge_item(RES_2W);
+    EXPECT_EQ(i.softkeys(), "- - MODE - - -");
+}
+
+TEST(BridgeFlows, InsulationTimeAndCapacitanceWithTheRemoteUnit) {
+    Instrument i;
+    i.open_bridge_item(INSULATION);
+    EXPECT_EQ(i.softkeys(), "POLAR 5km 10km 20km MODE KIRNO");
+    EXPECT_TRUE(i.shows("40s")) << i.dump();
+    i.keys("F4 F6");
+    EXPECT_TRUE(i.shows("100s")) << i.dump();
+    i.host->keys("START");
+    i.host->advance(100);
+    EXPECT_TRUE(i.shows("101s")) << i.dump();
+    i.keys("wait=3000 ESC F2");
+    ASSERT_TRUE(i.shows("BRIDGE MEASUREMENTS")) << i.dump();
+    i.keys("DOWN ENTER");  // CAPACITANCE 2 WIRE, the remote unit still in use
+    i.keys("START wait=3000");
+    EXPECT_TRUE(i.shows("101.0n")) << i.dump();
+}
+
+// A source whose loop steps read an open loop.
+int open_loop_sample(float* const v[SAMPLE_VALUES]) {
+    if (g_front.config == 62 && v[0]) *v[0] = 0.0f;
+    if (g_front.config == 62 && v[1]) *v[1] = 0.0f;
+    if (g_front.config == 63 && v[0]) *v[0] = 100.0f;
+    if (g_front.config == 63 && v[1]) *v[1] = 0.001f;  // 100 kOhm
+    return SAMPLE_OK;
+}
+int no_single(float*, float*) { return 1; }
+const BridgeSource OPEN_LOOP = {open_loop_sample, no_single};
+
+TEST(BridgeFlows, OpenLoopIsReportedBeforeTheResult) {
+    set_bridge_source(&OPEN_LOOP);
+    Instrument i;
+    i.open_bridge_item(RES_2W);
+    i.keys("START wait=6000");
+    EXPECT_TRUE(i.shows("CONTINUE WITH START/STOP")) << i.dump();
+    EXPECT_FALSE(i.shows("135.7"));
+    i.keys("ENTER wait=1000");  // the result anyway
+    EXPECT_TRUE(i.shows("135.7")) << i.dump();
+    set_bridge_source(nullptr);
+}
+
+TEST(BridgeRepeated, RejectionKeepsEstimatesWithinThreePercent) {
+    const float q_open = 0.000249f / 0.000124f, q_short = 0.000239f / 0.000134f;
+    float open[REPEAT_CYCLES], shorted[REPEAT_CYCLES];
+    for (int i = 0; i < REPEAT_CYCLES; ++i) {
+        open[i] = q_open * (1 + 0.002f * float(i % 3));
+        shorted[i] = q_short;
+    }
+    RepeatedEstimates e = repeated_estimates(open, shorted);
+    reject_estimates(e);
+    EXPECT_EQ(e.valid_count, 14);
+
+    open[4] = q_open * 1.5f;  // one open measurement far off spoils two estimates
+    e = repeated_estimates(open, shorted);
+    reject_estimates(e);
+    EXPECT_EQ(e.valid_a[3], 0);
+    EXPECT_EQ(e.valid_b[3], 0);
+    EXPECT_EQ(e.valid_count, 12);
+
+    for (int i = 0; i < REPEAT_CYCLES; ++i) open[i] = q_open * (1 + 0.2f * float(i));  // scattered
+    e = repeated_estimates(open, shorted);
+    reject_estimates(e);
+    EXPECT_EQ(e.valid_count, 8) << "rejection stops at eight";
+
+    for (int i = 0; i < REPEAT_CYCLES; ++i) open[i] = q_open;
+    e = repeated_estimates(open, shorted);
+    reject_estimates(e);
+    EXPECT_NEAR(e.k, 0.1600f, 0.00005);
+    EXPECT_EQ(e.valid_count, 14);
+}
+
+}  // namespace

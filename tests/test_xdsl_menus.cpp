@@ -1,0 +1,221 @@
+// The automatic tests' system menus, start screen and run to the estimate,
+// through the headless host.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "firmware_run.h"
+#include "headless/headless.h"
+#include "menu/navigator.h"
+#include "params/params.h"
+#include "xdsl/xdsl_module.h"
+#include "xdsl/xdsl_sequence.h"
+
+using namespace vx;
+
+namespace {
+
+struct Instrument {
+    std::unique_ptr<HeadlessHost> host;
+    Instrument() {
+        host = std::make_unique<HeadlessHost>(HeadlessOptions{});
+        host->start();
+        keys("POWER wait=3000");
+    }
+    void keys(const std::string& script) {
+        std::string err;
+        ASSERT_TRUE(host->keys(script, &err)) << err;
+        host->advance(1000);
+    }
+    std::string highlighted() const {
+        for (const TextRun& t : host->text())
+            if (t.inverted) return t.text;
+        return "";
+    }
+    // Moves the bar down to the nth item reading `label` (counted from 1).
+    void go(const std::string& label, int nth = 1) {
+        int seen = 0;
+        for (int k = 0; k < 40; ++k) {
+            if (highlighted() == label && ++seen == nth) return;
+            keys("DOWN");
+        }
+        FAIL() << "no item " << label << "\n" << host->text_dump();
+    }
+    std::string row(int y) const {
+        std::string out;
+        for (const TextRun& t : host->text())
+            if (t.y == y) out += t.text;
+        return out;
+    }
+    void master() {
+        go("MASTER");
+        keys("ENTER");
+    }
+    void single_end() {
+        go("SINGLE END", 2);
+        keys("ENTER");
+    }
+};
+
+TEST(XdslMenus, MasterAndSingleEndOpenEveryFamilyList) {
+    struct Case {
+        const char* family;
+        const char* title;
+        const char* first;  // first item of the list
+    } cases[] = {
+        {"ADSL2+", "ADSL2+ ITU-T G.992.5 (ANNEX A...M)", "FDD OVER ISDN ANNEX B"},
+        {"ADSL2", "ADSL2 ITU-T G.992.3 (ANNEX A...M)", "FDD OVER ISDN ANNEX B"},
+        {"ADSL", "ADSL SYSTEMS (ITU-T G.992)", nullptr},
+        {"HDSL", "HDSL SYSTEMS (ITU-T G.991.1)", nullptr},
+        {"SHDSL", "SHDSL SYSTEMS", nullptr},
+        {"ISDN", "ISDN SYSTEMS", nullptr},
+        {"VOICE FREQUENCY", "VF.CIRCUIT", nullptr},
+        {"VDSL", "VDSL SYSTEMS", "VDSL2 OVER ISDN"},
+        {"PREPROGRAMMED", "PREPROGRAMMED", nullptr},
+    };
+    for (bool single : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.family) + (single ? " single end" : " master"));
+            Instrument i;
+            single ? i.single_end() : i.master();
+            EXPECT_TRUE(i.host->shows(single ? "SINGLE END LINE TEST" : "MASTER MODE MENU")) << i.host->text_dump();
+            i.go(c.family);
+            i.keys("ENTER");
+            EXPECT_TRUE(i.host->shows(c.title)) << i.host->text_dump();
+            if (c.first) {
+                EXPECT_EQ(i.highlighted(), c.first) << i.host->text_dump();
+            }
+            EXPECT_FALSE(i.highlighted().empty());
+            EXPECT_EQ(param_value(MEASMODETXT), single ? AUTOMATICTEST1TXT : AUTOMATICTESTTXT);
+        }
+    }
+}
+
+TEST(XdslMenus, FddEcKeepsTheSystemAndEnterStartsItsScreen) {
+    Instrument i;
+    i.master();
+    i.go("ADSL2+");
+    i.keys("ENTER DOWN DOWN");
+    EXPECT_EQ(param_value(EVALUATIONTXT), AG9925MFTXT);
+    i.keys("F1");
+    EXPECT_EQ(i.highlighted(), "EC OVER POTS ANNEX M") << i.host->text_dump();
+    EXPECT_EQ(param_value(EVALUATIONTXT), AG9925METXT);
+    i.keys("F1");
+    EXPECT_EQ(i.highlighted(), "FDD OVER POTS ANNEX M");
+    i.keys("F1 ENTER");
+    EXPECT_EQ(i.row(35), "SYSTEM: G.992.5.M EC") << i.host->text_dump();
+    // Every system label ends left of the band plan.
+    i.keys("ESC");
+    for (const TextRun& t : i.host->text())
+        if (t.y > 30 && t.y < 200 && t.x < 144) {
+            EXPECT_LE(t.x + t.width, 144) << t.text;
+        }
+}
+
+TEST(XdslMenus, Kl0SoftkeyOnlyWhileUpboIsOn) {
+    Instrument i;
+    i.master();
+    i.go("VDSL");
+    i.keys("ENTER DOWN ENTER");  // VDSL2 OVER POTS
+    ASSERT_EQ(param_access_of(UPBOTXT), ACCESS_EDITABLE);
+    EXPECT_EQ(param_value(UPBOTXT), 0u);
+    EXPECT_FALSE(i.host->shows("klo")) << i.host->text_dump();
+    uint32_t mode = param_value(KLOMODETXT);
+    i.keys("F1");  // nothing: no kl0 while UPBO is off
+    EXPECT_EQ(param_value(KLOMODETXT), mode);
+    EXPECT_TRUE(i.host->shows("VDSL2 OVER POTS"));
+    i.keys("F2");  // UPBO on
+    EXPECT_NE(param_value(UPBOTXT), 0u);
+    EXPECT_TRUE(i.host->shows("klo")) << i.host->text_dump();
+}
+
+TEST(XdslMenus, ModifyOpensTheParameterPagesInsteadOfATest) {
+    Instrument i;
+    i.master();
+    i.go("MODIFY");
+    i.keys("ENTER");
+    EXPECT_TRUE(i.host->shows("MODIFY A PARAMETER SET")) << i.host->text_dump();
+    EXPECT_EQ(g_nav.param_set_mode, 1);
+    i.go("ADSL2+");
+    i.keys("ENTER ENTER wait=500");
+    // The pages open at the multimeter limits while the DMM tests are offered, else at the system's values.
+    EXPECT_TRUE(i.host->shows(param_access_of(DMMTESTSTXT) == ACCESS_EDITABLE ? "DMM LIMITS" : "SYSTEM PARAMETERS"))
+        << i.host->text_dump();
+    EXPECT_FALSE(i.host->shows("MEASURING TIME:"));
+    EXPECT_EQ(param_value(EVALUATIONTXT), USERDEFADSLTXT);
+    i.keys("ESC ESC ESC");
+    EXPECT_EQ(g_nav.param_set_mode, 0);
+}
+
+TEST(XdslStart, ProgramsEditModeEndsAndTime) {
+    Instrument i;
+    i.master();
+    i.go("ADSL2+");
+    i.keys("ENTER DOWN ENTER wait=500");  // G.992.5.A FDD
+    EXPECT_TRUE(i.host->shows("    READY    ")) << i.host->text_dump();
+    EXPECT_EQ(i.row(210).substr(0, 6), "MODE: ");
+    i.keys("F2");
+    EXPECT_EQ(i.row(47), "PROGRAM: STANDARD SHORT");
+    EXPECT_EQ(i.row(155), "00:45");  // LOSS 25 s + NOISE 20 s
+    i.keys("F3");
+    EXPECT_EQ(i.row(47), "PROGRAM: STANDARD LONG");
+    EXPECT_EQ(param_value(NEXTTXT), 0u);
+    EXPECT_NE(param_value(FEXTTXT), 0u);
+    EXPECT_EQ(i.row(210).find("XTALK: NORMAL"), 0u) << i.host->text_dump();
+    i.keys("ENTER");  // outside edit mode: nothing
+    EXPECT_NE(param_value(LOSSTXT), 0u);
+    i.keys("F1 UP ENTER");  // edit mode: UP from the first row is NEXT
+    EXPECT_NE(param_value(NEXTTXT), 0u);
+    EXPECT_EQ(i.row(47), "PROGRAM: STANDARD FREE");
+    i.keys("DOWN ENTER");  // back to the first row: LOSS off
+    EXPECT_EQ(param_value(LOSSTXT), 0u);
+    // The ends: MASTER AT toggles.
+    uint32_t at = param_value(MASTERATTXT);
+    i.keys("F5 wait=300");
+    EXPECT_NE(param_value(MASTERATTXT), at);
+    i.keys("F5 wait=300");
+    EXPECT_EQ(param_value(MASTERATTXT), at);
+}
+
+// A run on flat rows: every point loses 30 dB and sees -100 dBm of noise.
+void flat_rows(TextId subtest, int16_t* body, int first, int end) {
+    for (int p = first; p < end; ++p) body[p] = subtest == LOSSTXT ? 3000 : subtest == NOISETXT ? -10000 : 0;
+}
+
+TEST(XdslStart, ShortRunEndsInTheEstimate) {
+    set_subtest_fill(flat_rows);
+    Instrument i;
+    i.master();
+    i.go("ADSL2+");
+    i.keys("ENTER DOWN ENTER wait=500 F2 START wait=5000");
+    EXPECT_TRUE(i.host->shows("BIT RATE DOWN:")) << i.host->text_dump();
+    // Downstream: points n = 34 .. 510 (239), 5 bits each at a gap of 12.8 dB,
+    // x 4 kbit/s x step 2, cut to 32: 9536. Upstream: n = 6 .. 30 (13), 6 bits: 608.
+    EXPECT_EQ(i.row(70), "BIT RATE DOWN:9536 kbit/s") << i.host->text_dump();
+    EXPECT_EQ(i.row(130), "BIT RATE UP:608 kbit/s") << i.host->text_dump();
+    EXPECT_EQ(xdsl_last_run().remote.est.rate, 9536);
+    i.keys("F3");
+    EXPECT_TRUE(i.host->shows("4.3125")) << i.host->text_dump();
+    i.keys("ESC ESC wait=500");
+    set_subtest_fill(nullptr);
+}
+
+TEST(XdslStart, SingleEndOnAUserDefinedSetIsAWrongSetup) {
+    for (TextId e : {USERDEFVFSYSTXT, USERDEFSYSINDEPTXT}) {
+        int result = -1;
+        FirmwareRun r([&] {
+            param_load(1);
+            param_set_value(MEASMODETXT, AUTOMATICTEST1TXT);
+            param_set_value(EVALUATIONTXT, e);
+            result = xdsl_start_screen(e);
+        });
+        EXPECT_TRUE(r.host->shows("WRONG") && r.host->shows("SETUP")) << r.host->text_dump();
+        r.keys("ESC");
+        EXPECT_TRUE(r.returned);
+        EXPECT_EQ(result, 0);
+    }
+}
+
+}  // namespace
