@@ -19,6 +19,8 @@
 #include "host/keyring.h"
 #include "host/lcd.h"
 #include "host/movie.h"
+#include "params/editors.h"
+#include "params/params.h"
 #include "text/text_listing.h"
 
 using namespace vx;
@@ -36,7 +38,7 @@ struct Cli {
     std::vector<uint8_t> movie;
     std::string movie_name, record, screenshot;
     long long scale = 1, settle = 1000, monkey = 0, seed = 1;
-    bool want_text = false, want_state = false;
+    bool want_text = false, want_state = false, want_params = false;
     bool stdin_taken = false;
     const uint8_t* picture = nullptr;
     bool done = false;  // --help, --version, --list-texts: printed, nothing to run
@@ -215,6 +217,10 @@ const OptionSpec OPTIONS[] = {
      [](Cli& c, const char*, std::string*) { return c.want_text = true; }},
     {"", "--state", nullptr, "print \"power=P lamps=M,R ticks=T seconds=S\" at the end",
      [](Cli& c, const char*, std::string*) { return c.want_state = true; }},
+    {"", "--params", nullptr,
+     "print every parameter at the end: NAME<TAB>STATE<TAB>VALUE (state 0 hidden, 1 placeholder, 2 read-only, "
+     "3 editable; the value as the value printer shows it, without unit)",
+     [](Cli& c, const char*, std::string*) { return c.want_params = true; }},
     {"", "--settle", "MS", "virtual time after the last token before output (default 1000)",
      [](Cli& c, const char* v, std::string* err) {
          if (parse_int(v, 0, 100000000, &c.settle)) return true;
@@ -287,6 +293,17 @@ int output_error(const std::string& msg) {
     return EXIT_OUTPUT;
 }
 
+// One line per record of the parameter table, as the value printer shows it.
+void print_parameters() {
+    for (int i = 0; i < PARAM_COUNT && g_pmem.table[i].id != 0; ++i) {
+        const ParamRecord& r = g_pmem.table[i];
+        const char* name = text_name(TextId(r.id));
+        char value[TEXT_BUFFER];
+        format_value(i, value, sizeof value);
+        std::printf("%s\t%d\t%s\n", name && *name ? name : "?", param_access(r), value);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -349,6 +366,7 @@ int main(int argc, char** argv) {
     }
     if (cli.want_text) std::fputs(host.text_dump().c_str(), stdout);
     if (cli.want_state) std::puts(host.state_line().c_str());
+    if (cli.want_params) print_parameters();
     host.stop();
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "vornax-cli: standard output could not be written\n");

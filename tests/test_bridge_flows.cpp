@@ -10,6 +10,8 @@
 
 #include "bridge/bridge_frontend.h"
 #include "bridge/bridge_measure.h"
+#include "bridge/bridge_modes.h"
+#include "firmware_run.h"
 #include "bridge/bridge_repeated.h"
 #include "bridge/bridge_result.h"
 #include "bridge/bridge_screens.h"
@@ -247,6 +249,47 @@ TEST(BridgeFlows, OpenLoopIsReportedBeforeTheResult) {
     set_bridge_source(nullptr);
 }
 
+// A source that answers overdriven samples, or once the excessive-voltage status.
+int g_excessive_left = 0;
+int overdriven_sample(float* const[SAMPLE_VALUES]) { return SAMPLE_OVERDRIVE; }
+int excessive_once_sample(float* const[SAMPLE_VALUES]) {
+    if (g_excessive_left > 0) {
+        --g_excessive_left;
+        return SAMPLE_EXCESSIVE;
+    }
+    return SAMPLE_OK;
+}
+const BridgeSource OVERDRIVEN = {overdriven_sample, no_single};
+const BridgeSource EXCESSIVE_ONCE = {excessive_once_sample, no_single};
+
+TEST(BridgeFlows, OverdriveIsNotedAndExcessiveVoltageRestartsTheRun) {
+    set_bridge_source(&OVERDRIVEN);
+    {
+        Instrument i;
+        i.open_bridge_item(RES_2W);
+        i.host->keys("START");
+        i.host->advance(3500);  // two steps of 23 samples, then the box for 2 s
+        EXPECT_TRUE(i.shows("DISTURBING VOLTAGE ON THE LINE")) << i.dump();
+        i.keys("wait=2500");
+        EXPECT_TRUE(i.shows("OVERDRIVEN")) << i.dump();
+        EXPECT_TRUE(i.shows("135.7")) << i.dump();
+        EXPECT_EQ(ru32(RF_OVERDRIVE), 1u);
+    }
+    g_excessive_left = 1;
+    set_bridge_source(&EXCESSIVE_ONCE);
+    {
+        Instrument i;
+        i.open_bridge_item(MURRAY);  // an active-bridge mode: the HIGH CURRENT box
+        i.keys("START wait=1000");
+        EXPECT_TRUE(i.shows("USE THE PASSIVE BRIDGE")) << i.dump();
+        i.keys("ESC");
+        EXPECT_TRUE(i.shows("CONTINUE WITH START/STOP")) << "the run starts again:\n" << i.dump();
+        i.keys("START wait=5000");
+        EXPECT_TRUE(i.shows("0.1591")) << i.dump();
+    }
+    set_bridge_source(nullptr);
+}
+
 TEST(BridgeRepeated, RejectionKeepsEstimatesWithinThreePercent) {
     const float q_open = 0.000249f / 0.000124f, q_short = 0.000239f / 0.000134f;
     float open[REPEAT_CYCLES], shorted[REPEAT_CYCLES];
@@ -275,6 +318,54 @@ TEST(BridgeRepeated, RejectionKeepsEstimatesWithinThreePercent) {
     reject_estimates(e);
     EXPECT_NEAR(e.k, 0.1600f, 0.00005);
     EXPECT_EQ(e.valid_count, 14);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BridgeStored, LoadCopiesAtMostTheBlockSizes) {
+    Instrument i;
+    ASSERT_EQ(begin_result(0), 2);
+    std::vector<uint16_t> packet(502);
+    packet[0] = 502;
+    packet[1] = 18;
+    for (int p = 0; p < 6; ++p) {
+        for (int w = 2; w < 502; ++w) packet[size_t(w)] = uint16_t(p * 1000 + w);
+        ASSERT_EQ(append_packet(packet.data()), 1);
+    }
+    set_current_stored();
+    load_bridge_blocks();
+    EXPECT_EQ(g_result.block[0], 2);
+    EXPECT_EQ(g_result.block[RESULT_BLOCK_WORDS - 1], RESULT_BLOCK_WORDS + 1);
+    EXPECT_EQ(g_result.ext[0], 1002);
+    EXPECT_EQ(g_result.ext[EXTENSION_WORDS - 1], 4000 + 2 + (EXTENSION_WORDS - 1 - 1500));
+}
+
+TEST(BridgeStored, EveryModeCodeViewsAndLeavesOnEsc) {
+    std::vector<int> codes;
+    for (const BridgeModeInfo* m = BRIDGE_MODES; m->code; ++m) codes.push_back(m->code);
+    codes.push_back(99);
+    for (int code : codes) {
+        int answer = -1;
+        FirmwareRun run([&] {
+            param_load(0);
+            clear_bridge_result();
+            set_ru32(RF_MODE, uint32_t(code));
+            for (int f : {RF_RL, RF_RA, RF_RB, RF_RX, RF_CAE, RF_CBE, RF_CAB, RF_ISO_AE, RF_DC_AE, RF_VAE})
+                set_rfloat(f, 100.0f);
+            set_rfloat(RF_K, 0.25f);
+            set_rfloat(RF_M, 500.0f);
+            set_ru32(RF_OVERDRIVE, 1);
+            answer = show_result(FORM_VIEW);
+        });
+        run.keys("wait=2500 ESC wait=200");
+        const bool known = code != 99 && code != 102 && code != 103 && code != 121;
+        EXPECT_EQ(answer, known ? 1 : 0) << code << "\n" << run.host->text_dump();
+        if (code == 99) {
+            EXPECT_TRUE(run.host->shows("ERROR"));
+        }
+    }
 }
 
 }  // namespace

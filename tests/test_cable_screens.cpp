@@ -299,4 +299,32 @@ TEST(LibraryFull, FullVariantShowsBothCablesAndAnApplyReturnsToTheCaller) {
     EXPECT_EQ(cable_mode(), CABLE_SINGLE);
 }
 
+TEST(LibraryStored, StoredTablesAreShownOnlyUntilEsc) {
+    CableSection table[CABLE_SECTIONS] = {};
+    table[0] = CableSection{750, "STORED", 60, 1, 615.0f, {SECTION_MARKER, 0}};
+    LoadedCableRecord loaded{4, 9.5f, "LOADED", 90, int32_t(ALTXT), LOADED_MARKER};
+    int step = 0;
+    FirmwareRun run([&] {
+        param_load(0);
+        show_sections(table);
+        step = 1;
+        show_loaded_cable(loaded);
+        step = 2;
+    }, "wait=500");
+    EXPECT_TRUE(run.host->shows("STORED")) << run.host->text_dump();
+    EXPECT_TRUE(run.host->shows("750"));
+    EXPECT_TRUE(run.host->shows("Al"));
+    EXPECT_FALSE(run.host->shows("EDIT"));
+    run.keys("F1 F4 ENTER");
+    EXPECT_EQ(step, 0);
+    run.keys("ESC");
+    EXPECT_EQ(step, 1);
+    EXPECT_TRUE(run.host->shows("9.50")) << run.host->text_dump();
+    EXPECT_TRUE(run.host->shows("0.90"));
+    EXPECT_FALSE(run.host->shows("APPLY"));
+    run.keys("ESC");
+    EXPECT_EQ(step, 2);
+    EXPECT_EQ(g_cable.sections[0].length, 0);  // the kept table is not touched
+}
+
 }  // namespace

@@ -339,7 +339,11 @@ TEST_F(Screens, HelpShowsTheParametersHelpText) {
 TEST_F(Screens, LongListsScrollWithTheirMarks) {
     static const uint32_t* members;
     open([] { return list_screen(MEASSETTINGSTXT, members, 0, 0); },
-         [] { members = param_record(MEASSETTINGSTXT)->list; });
+         [] {
+             members = param_record(MEASSETTINGSTXT)->list;
+             // Every member shown, whatever the measuring mode's rules hide.
+             param_set_field_in_list(members, -1, -1, 1, ACCESS_EDITABLE);
+         });
     // 22 rows: the first 17 on screen, a mark for more below.
     EXPECT_EQ(run_at(LIST_LABEL_X, row(0)), std::string(text_ptr(MINFREQTXT)));
     EXPECT_NE(h->pixel(314, row(16) + 5), C_BACKGROUND);

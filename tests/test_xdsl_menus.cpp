@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "headless/headless.h"
 #include "menu/navigator.h"
 #include "params/params.h"
+#include "results/memory.h"
+#include "vf/vf_screen.h"
 #include "xdsl/xdsl_module.h"
 #include "xdsl/xdsl_sequence.h"
 
@@ -185,8 +188,8 @@ void flat_rows(TextId subtest, int16_t* body, int first, int end) {
 }
 
 TEST(XdslStart, ShortRunEndsInTheEstimate) {
-    set_subtest_fill(flat_rows);
     Instrument i;
+    set_subtest_fill(flat_rows);
     i.master();
     i.go("ADSL2+");
     i.keys("ENTER DOWN ENTER wait=500 F2 START wait=5000");
@@ -196,10 +199,49 @@ TEST(XdslStart, ShortRunEndsInTheEstimate) {
     EXPECT_EQ(i.row(70), "BIT RATE DOWN:9536 kbit/s") << i.host->text_dump();
     EXPECT_EQ(i.row(130), "BIT RATE UP:608 kbit/s") << i.host->text_dump();
     EXPECT_EQ(xdsl_last_run().remote.est.rate, 9536);
+    // The working entry holds the LOSS and NOISE rows as sub-test packets.
+    int rows = 0;
+    uint16_t packet[PACKET_WORDS];
+    for (int32_t a = data_start(); a < current_end(); a = next_packet_address(a)) {
+        ASSERT_GT(read_packet(packet, a), VF_HEADER_WORDS);
+        if (packet_type(packet) != VF_PACKET_TYPE) continue;
+        ++rows;
+        int16_t want = packet[2] == id_to_key(LOSSTXT) ? 3000 : -10000;
+        EXPECT_EQ(int16_t(packet[VF_HEADER_WORDS + 100]), want);
+        EXPECT_EQ(packet[3], 0);
+    }
+    EXPECT_EQ(rows, 2);
     i.keys("F3");
     EXPECT_TRUE(i.host->shows("4.3125")) << i.host->text_dump();
     i.keys("ESC ESC wait=500");
     set_subtest_fill(nullptr);
+}
+
+TEST(XdslStart, ASavedRunShowsItsEstimateAgain) {
+    Instrument i;
+    set_subtest_fill(flat_rows);
+    i.master();
+    i.go("ADSL2+");
+    i.keys("ENTER DOWN ENTER wait=500 F2 START wait=5000");
+    ASSERT_EQ(i.row(70), "BIT RATE DOWN:9536 kbit/s") << i.host->text_dump();
+    ParamRecord* name = param_record(RESULTNAMETXT);
+    ASSERT_TRUE(name && name->data);
+    std::snprintf(static_cast<char*>(name->data), name->max, "PAIR 7");
+    i.keys("F1 wait=300");
+    ASSERT_TRUE(i.host->shows("SAVE RESULT")) << i.host->text_dump();
+    i.keys("ENTER wait=1000");
+    EXPECT_EQ(i.row(70), "BIT RATE DOWN:9536 kbit/s") << i.host->text_dump();
+    set_subtest_fill(nullptr);
+    i.keys("ESC wait=300 ESC ESC ESC ESC wait=300");
+    ASSERT_TRUE(i.host->shows("MAIN MENU")) << i.host->text_dump();
+    ASSERT_EQ(used_entries(), 1);
+    i.go("STORED RESULTS");
+    i.keys("ENTER wait=300");
+    ASSERT_TRUE(i.host->shows("PAIR 7")) << i.host->text_dump();
+    i.keys("ENTER wait=1000");
+    // From the stored rows, with no fill at hand.
+    EXPECT_EQ(i.row(70), "BIT RATE DOWN:9536 kbit/s") << i.host->text_dump();
+    EXPECT_FALSE(i.host->shows("SAVE"));
 }
 
 TEST(XdslStart, SingleEndOnAUserDefinedSetIsAWrongSetup) {

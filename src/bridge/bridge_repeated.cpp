@@ -223,16 +223,20 @@ void repeated_statistics(bool compact) {
             hi = v > hi ? v : hi;
         }
     if (has_value(lo)) {
+        select_font(0);  // clear of the cable line of the distance block
         set_cursor(40, 141);
         draw_text(MIN2PTXT);
         draw_ratio(lo);
         set_cursor(40, 153);
         draw_text(MAX2PTXT);
         draw_ratio(hi);
+        select_font(2);
     }
+    select_font(0);
     param_print_name_id(ABRIDGEMODETXT, 10, 180);
     set_cursor(g_scr.cursor_x + 4, 180);
     draw_text(short_form(TextId(param_value(ABRIDGEMODETXT))));
+    select_font(2);
 }
 
 int repeated_method(bool ac) {

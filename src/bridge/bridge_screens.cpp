@@ -92,6 +92,9 @@ void draw_remote_unit(const ModePicture* p, int32_t x, int32_t y, int kind) {
     } else {
         draw_picture(274, 272, 24);
     }
+    // The statistics chart of the repeated method lies where the name would go.
+    const int mode = result_mode();
+    if (mode >= 114 && mode <= 119) return;
     set_cursor(294, 90);
     draw_text_centred(kind == REMOTE_QUORINS ? SLAVETXT : KIRNOTXT);
 }

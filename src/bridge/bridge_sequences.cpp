@@ -86,7 +86,10 @@ void draw_start_screen(int code) {
     } else {
         mode_picture(code, -1, -1, false, 1, code == 117 ? 1 : 0);
     }
-    set_cursor(10, 200);
+    // Where the result screens put the sensitivity word, else below the picture.
+    const int32_t sx = code == 108 || code == 109 || code == 110 ? 15 : 10;
+    const int32_t sy = code == 108 ? 35 : code == 109 ? 50 : code == 110 ? 40 : 200;
+    set_cursor(sx, sy);
     draw_text(g_run.sensitivity == SENS_SENSITIVE ? SENSITIVETXT : PROTECTEDTXT);
     clear_softkey_bar();
     softkey_label_id(mode_softkey(code), MODETXT);
@@ -442,7 +445,9 @@ int run_bridge_mode(int code) {
         const int kind = run_remote_kind();
         set_ru32(RF_REMOTE_KIND, uint32_t(kind));
         set_ru32(RF_SENSITIVITY, uint32_t(g_run.sensitivity));
-        if (kind != REMOTE_NONE) frontend_remote_command(code == 113 ? REMOTE_IDLE : REMOTE_LOOP);
+        // The unit holds the far end open for the modes that start open, else joins the loop.
+        const bool starts_open = code == 113 || (code >= 108 && code <= 111) || code == 117;
+        if (kind != REMOTE_NONE) frontend_remote_command(starts_open ? REMOTE_IDLE : REMOTE_LOOP);
         clear_softkey_bar();
         mode_picture(code, -1, -1, false, code == 110 ? 2 + s_form.sub_form : code == 109 ? 3 : 2, 0);
         start_countdown(code == 108 ? s_form.meas_time : mode_seconds(code));

@@ -97,7 +97,13 @@ int32_t bar_length(float value, float full) {
     return l > BAR_W ? BAR_W : int32_t(l);
 }
 
-constexpr int32_t DC_Y = 85, AC_Y = 150, DC_BAR_Y = 105, AC_BAR_Y = 170;
+// The voltage display: the multimeter's full screen, and the compact form of
+// AC-DC MEASUREMENT that leaves room for the circuit and the warning below.
+struct VoltageLayout {
+    int32_t dc_y, dc_bar_y, ac_y, ac_bar_y;
+};
+constexpr VoltageLayout VOLTAGE_LAYOUTS[2] = {{85, 105, 150, 170}, {45, 65, 90, 110}};
+const VoltageLayout& vl() { return VOLTAGE_LAYOUTS[g_dmm.compact ? 1 : 0]; }
 constexpr int32_t LOOP_Y = 110, LOOP_BAR_Y = 135, CURRENT_DC_Y = 90, CURRENT_AC_Y = 120;
 
 int32_t dc_full() { return g_dmm.wide_scale ? 51000 : 10400; }
@@ -105,10 +111,10 @@ int32_t ac_full() { return g_dmm.wide_scale ? 36000 : 10400; }
 
 void voltage_scales() {
     const int32_t major = g_dmm.wide_scale ? 10000 : 1000, minor = g_dmm.wide_scale ? 1000 : 200;
-    fill_rect(0, DC_BAR_Y, SCREEN_W, BAR_H + 5, C_BACKGROUND);
-    fill_rect(0, AC_BAR_Y, SCREEN_W, BAR_H + 5, C_BACKGROUND);
-    draw_scale(DC_BAR_Y, dc_full(), major, minor);
-    draw_scale(AC_BAR_Y, ac_full(), major, minor);
+    fill_rect(0, vl().dc_bar_y, SCREEN_W, BAR_H + 5, C_BACKGROUND);
+    fill_rect(0, vl().ac_bar_y, SCREEN_W, BAR_H + 5, C_BACKGROUND);
+    draw_scale(vl().dc_bar_y, dc_full(), major, minor);
+    draw_scale(vl().ac_bar_y, ac_full(), major, minor);
 }
 
 // The value column of a line cleared, the cursor at it.
@@ -140,20 +146,20 @@ void live_display(int kind, int update) {
     switch (kind) {
         case DISPLAY_VOLTAGE:
             if (!update) {
-                label_equals(150, DC_Y, DCTXT);
-                label_equals(150, AC_Y, ACTXT);
+                label_equals(150, vl().dc_y, DCTXT);
+                label_equals(150, vl().ac_y, ACTXT);
                 voltage_scales();
                 break;
             }
-            value_column(150, DC_Y);
+            value_column(150, vl().dc_y);
             if (g_dmm.value1 < 0)
                 volts_with_limits(g_dmm.value1, -500.0f, 0.0f, 1);
             else
                 volts_with_limits(g_dmm.value1, 0.0f, 500.0f, 1);
-            value_column(150, AC_Y);
+            value_column(150, vl().ac_y);
             volts_with_limits(g_dmm.value2, 1.0f, 350.0f, 1);
-            fill_bar(DC_BAR_Y, bar_length(g_dmm.value1 * 100.0f, float(dc_full())), false);
-            fill_bar(AC_BAR_Y, bar_length(g_dmm.value2 * 100.0f, float(ac_full())), false);
+            fill_bar(vl().dc_bar_y, bar_length(g_dmm.value1 * 100.0f, float(dc_full())), false);
+            fill_bar(vl().ac_bar_y, bar_length(g_dmm.value2 * 100.0f, float(ac_full())), false);
             break;
         case DISPLAY_CURRENT:
             if (!update) {

@@ -26,6 +26,7 @@ enum DmmDisplay { DISPLAY_VOLTAGE = 1, DISPLAY_CURRENT, DISPLAY_LOOP, DISPLAY_IN
 struct DmmState {
     float value1, value2;
     int wide_scale;     // 1 after SCALE: 510 V DC / 360 V AC full scale
+    bool compact;       // the voltage display of AC-DC MEASUREMENT
     float loop_limit;   // Ohm
     bool tone;
 };

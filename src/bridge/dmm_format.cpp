@@ -112,31 +112,6 @@ void append(char* out, int size, const char* text) {
     std::snprintf(out + used, size_t(size) - used, "%s", text);
 }
 
-// The engineering format: |v| over the largest prefix divisor not above it,
-// cut to width + 1 characters (a trailing point dropped), then the prefix.
-void engineering(char* out, int size, double v, int width, int precision, char sign) {
-    const double a = std::fabs(v);
-    if (v != 0 && (a < 1e-12 || a > 1e15)) {
-        std::snprintf(out, size_t(size), "%*.*e", width, precision, v);
-        return;
-    }
-    int row = 0;
-    for (int i = 0; i < 9; ++i)
-        if (PREFIXES[i].divisor <= a) row = i;
-    char number[64];
-    std::snprintf(number, sizeof number, "%.*f", precision, a / PREFIXES[row].divisor);
-    const int keep = width + 1;
-    if (keep >= 0 && keep < int(sizeof number) && int(std::strlen(number)) > keep) number[keep] = 0;
-    const size_t n = std::strlen(number);
-    if (n > 0 && number[n - 1] == '.') number[n - 1] = 0;
-    put_sign(out, size, v, sign);
-    append(out, size, number);
-    if (v != 0) {
-        const char p[2] = {PREFIXES[row].prefix, 0};
-        append(out, size, p);
-    }
-}
-
 // The two-digit variant: "%4.2g" of the scaled value; a one-digit number
 // gets ".0" ("   5" reads " 5.0").
 void two_digit(char* out, int size, double v, int width, char sign) {
@@ -184,7 +159,7 @@ int value_with_limits(float v, TextId unit, float lower, float upper, int form) 
     if (form == 2)
         two_digit(text, sizeof text, v, 2, 0);
     else
-        engineering(text, sizeof text, v, form == 3 ? 3 : 4, 3, 0);
+        engineering_format(text, sizeof text, v, form == 3 ? 3 : 4, 3, 0);
     draw_string(text);
     draw_text(unit);
     return kept;

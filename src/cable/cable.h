@@ -134,6 +134,9 @@ int standard_cable_list();
 // left with APPLY.
 int section_editor();
 int loaded_cable_screen(bool with_apply);
+// A stored result's section table or loaded-cable record, shown until ESC.
+void show_sections(const CableSection* table);
+void show_loaded_cable(const LoadedCableRecord& record);
 // Start-up of the bridge subsystem: the user data against the build date.
 void cable_start_check();
 

@@ -357,7 +357,8 @@ void delete_section(CableSection* work, int i) {
 
 void draw_material(bool aluminium) { draw_text(aluminium ? ALTXT : CUTXT); }
 
-void draw_section_editor(const CableSection* work, bool edit, int cursor) {
+// softkeys: false for a stored result's table, which is only looked at.
+void draw_section_editor(const CableSection* work, bool edit, int cursor, bool softkeys) {
     clear_screen();
     set_cursor(160, 12);
     draw_text_centred(MULTICABLETXT);
@@ -412,7 +413,7 @@ void draw_section_editor(const CableSection* work, bool edit, int cursor) {
         if (work[cursor].length) softkey_label_id(6, CLIBRTXT);
         const int32_t y = SECTION_ROW_Y + SECTION_ROW_H * cursor;
         invert_area(9, y, work[cursor].length ? 300 : 100, SECTION_ROW_H);
-    } else {
+    } else if (softkeys) {
         softkey_label_id(1, EDITCABLETXT);
         if (work[0].length) softkey_label_id(4, APPLYTXT);
     }
@@ -432,7 +433,7 @@ int section_editor() {
     bool edit = false;
     int cursor = 0;
     for (;;) {
-        draw_section_editor(work, edit, cursor);
+        draw_section_editor(work, edit, cursor, true);
         const int key = read_key();
         if (key == KEY_ESC || key == KEY_POWER) {
             restore_applied_cable(CABLE_SLOT_A);
@@ -491,11 +492,25 @@ int section_editor() {
     }
 }
 
+void show_sections(const CableSection* table) {
+    if (!table) return;
+    CableSection shown[CABLE_SECTIONS];
+    std::memcpy(shown, table, sizeof shown);
+    for (CableSection& sec : shown) sec.name[CABLE_NAME_SIZE - 1] = 0;
+    for (;;) {
+        draw_section_editor(shown, false, 0, false);
+        const int key = read_key();
+        if (key == KEY_ESC || key == KEY_POWER) return;
+    }
+}
+
 // ---- the loaded-cable screen ----------------------------------------------------------------------
 
 namespace {
 
-void draw_loaded_screen(const LoadedCableRecord& work, int32_t diameter, bool edit, bool with_apply) {
+// N and RC are the present ones, or for a stored record its own.
+void draw_loaded_screen(const LoadedCableRecord& work, int32_t diameter, int32_t coils, float coil_resistance,
+                        bool edit, bool with_apply, bool softkeys) {
     clear_screen();
     set_cursor(160, 12);
     draw_text_centred(LOADEDCABTXT);
@@ -523,9 +538,9 @@ void draw_loaded_screen(const LoadedCableRecord& work, int32_t diameter, bool ed
         draw_string(":");
         set_cursor(185, y);
         switch (i) {
-        case 0: draw_formatted("%ld", long(g_cable.coils)); break;
+        case 0: draw_formatted("%ld", long(coils)); break;
         case 1:
-            draw_formatted("%4.2f ", double(g_cable.coil_resistance));
+            draw_formatted("%4.2f ", double(coil_resistance));
             draw_text(OMEGATXT);
             break;
         case 2: {
@@ -547,7 +562,7 @@ void draw_loaded_screen(const LoadedCableRecord& work, int32_t diameter, bool ed
         softkey_label_id(2, LDNTXT);
         softkey_label_id(3, LDRCTXT);
         softkey_label_id(6, CLIBRTXT);
-    } else {
+    } else if (softkeys) {
         softkey_label_id(1, EDITCABLETXT);
         if (with_apply) softkey_label_id(4, APPLYTXT);
     }
@@ -562,7 +577,7 @@ int loaded_cable_screen(bool with_apply) {
     bool edit = false;
     int applied = 0;
     for (bool open = true; open;) {
-        draw_loaded_screen(work, diameter, edit, with_apply);
+        draw_loaded_screen(work, diameter, g_cable.coils, g_cable.coil_resistance, edit, with_apply, true);
         switch (read_key()) {
         case KEY_ESC:
         case KEY_POWER:
@@ -603,6 +618,16 @@ int loaded_cable_screen(bool with_apply) {
     g_cable.handed_coils = g_cable.coils;
     g_cable.handed_coil_resistance = g_cable.coil_resistance;
     return applied;
+}
+
+void show_loaded_cable(const LoadedCableRecord& record) {
+    LoadedCableRecord shown = record;
+    shown.name[CABLE_NAME_SIZE - 1] = 0;
+    for (;;) {
+        draw_loaded_screen(shown, shown.diameter, shown.coils, shown.coil_resistance, false, false, false);
+        const int key = read_key();
+        if (key == KEY_ESC || key == KEY_POWER) return;
+    }
 }
 
 // ---- wiring ----------------------------------------------------------------------------------------

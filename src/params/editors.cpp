@@ -45,6 +45,88 @@ int plain_arrow(int key) {
     }
 }
 
+void format_value(int index, char* out, int size) {
+    if (!out || size < 1) return;
+    out[0] = 0;
+    const ParamRecord* rp = record_at(index);
+    if (!rp) return;
+    const ParamRecord& r = *rp;
+    const size_t n = size_t(size);
+    switch (param_type(r)) {
+    case PT_NUMERIC:
+    case PT_WIDE: {
+        uint32_t name = param_sub(r) ? pair_name(r.list, r.value) : 0;
+        if (name)
+            copy_text(out, size, TextId(name));
+        else
+            std::snprintf(out, n, r.link == HEXTXT ? "%lX" : "%lu", static_cast<unsigned long>(r.value));
+        break;
+    }
+    case PT_TEXT:
+        if (r.data) std::snprintf(out, n, "%.*s", int(r.max), static_cast<const char*>(r.data));
+        break;
+    case PT_SWITCH:
+        std::snprintf(out, n, "%s", r.value ? "[*]" : "[ ]");
+        break;
+    case PT_CHOICE:
+        if (r.value) copy_text(out, size, TextId(r.value));
+        break;
+    case PT_TIME: {
+        uint32_t s = r.value;
+        if (param_sub(r) == TIME_CLOCK) {
+            read_clock();
+            s = g_cal.seconds;
+        }
+        if (param_sub(r) == TIME_OF_DAY) {
+            std::snprintf(out, n, "%02d:%02d:%02d", int(s % 86400u / 3600u), int(s % 3600u / 60u), int(s % 60u));
+        } else if (param_sub(r) == TIME_DURATION) {
+            std::snprintf(out, n, "%2d-%02d:%02d:%02d", int(s / 86400u), int(s % 86400u / 3600u),
+                          int(s % 3600u / 60u), int(s % 60u));
+        } else {
+            CalendarRecord c{};
+            from_seconds(c, s);
+            std::snprintf(out, n, "%02d/%02d/%04d-%02d:%02d:%02d", c.day, c.month, c.year, c.hour, c.minute,
+                          c.second);
+        }
+        break;
+    }
+    case PT_BITMASK: {
+        char bits[33];
+        int count = r.max > 32 ? 32 : int(r.max), k = 0;
+        for (int b = count - 1; b >= 0; --b) bits[k++] = !((r.min >> b) & 1) ? 'x' : ((r.value >> b) & 1) ? '1' : '0';
+        bits[k] = 0;
+        std::snprintf(out, n, "%s", bits);
+        break;
+    }
+    case PT_FIXED: {
+        if (r.value == FIXED_OFF) break;  // shown empty
+        const int d = param_sub(r);
+        double v = fixed_value(r);
+        if (d == 1) v /= 10;
+        else if (d == 2) v /= 100;
+        else if (d == 3) v /= 1000;
+        std::snprintf(out, n, "%*.*f", field_width(low16(r.min), low16(r.max)), d, v);
+        break;
+    }
+    case PT_IPV4:
+        std::snprintf(out, n, "%3u.%3u.%3u.%3u", unsigned(r.value >> 24), unsigned(r.value >> 16 & 0xFF),
+                      unsigned(r.value >> 8 & 0xFF), unsigned(r.value & 0xFF));
+        break;
+    case PT_HWADDR:
+        if (r.data) {
+            const auto* w = static_cast<const uint16_t*>(r.data);
+            std::snprintf(out, n, "%02X:%02X:%02X:%02X:%02X:%02X", w[0] & 0xFF, w[1] & 0xFF, w[2] & 0xFF,
+                          w[3] & 0xFF, w[4] & 0xFF, w[5] & 0xFF);
+        }
+        break;
+    case PT_FIXED32:
+        format_long(out, size, int32_t(r.value), param_sub(r), 0, largest_value(int(r.min)));
+        break;
+    default:
+        break;  // actions, groups, tables, bars and bit sets have no text
+    }
+}
+
 void draw_value(int index, int32_t x, int32_t y, bool with_unit) {
     const ParamRecord* rp = record_at(index);
     if (!rp) return;
@@ -52,33 +134,23 @@ void draw_value(int index, int32_t x, int32_t y, bool with_unit) {
     const int dw = digit_width();
     int unit_at = 0;  // digit widths from x
     set_cursor(x, y);
+    char text[TEXT_BUFFER];
     switch (param_type(r)) {
     case PT_NUMERIC:
-    case PT_WIDE: {
-        uint32_t name = param_sub(r) ? pair_name(r.list, r.value) : 0;
-        if (name)
-            draw_text(TextId(name));
-        else
-            draw_formatted(r.link == HEXTXT ? "%lX" : "%lu", static_cast<unsigned long>(r.value));
+    case PT_WIDE:
+        format_value(index, text, sizeof text);
+        draw_string(text);
         unit_at = param_type(r) == PT_WIDE ? 12 : 8;
         break;
-    }
     case PT_TEXT:
-        if (r.data) draw_formatted("%.*s", int(r.max), static_cast<const char*>(r.data));
-        break;
     case PT_SWITCH:
-        draw_string(r.value ? "[*]" : "[ ]");
-        break;
     case PT_CHOICE:
-        if (r.value) draw_text(TextId(r.value));
-        break;
     case PT_TIME:
-        switch (param_sub(r)) {
-        case TIME_CLOCK: read_clock(); print_date_time(g_cal.seconds); break;
-        case TIME_OF_DAY: print_time_of_day(r.value); break;
-        case TIME_DURATION: print_duration(r.value); break;
-        default: print_date_time(r.value); break;
-        }
+    case PT_BITMASK:
+    case PT_IPV4:
+    case PT_HWADDR:
+        format_value(index, text, sizeof text);
+        draw_string(text);
         break;
     case PT_BAR: {
         frame(x, y + 1, 100, 9, C_BLACK);
@@ -87,33 +159,16 @@ void draw_value(int index, int32_t x, int32_t y, bool with_unit) {
         fill_rect(x + 1, y + 2, w, 7, C_BLACK);
         break;
     }
-    case PT_BITMASK: {
-        char bits[33];
-        int n = r.max > 32 ? 32 : int(r.max), k = 0;
-        for (int b = n - 1; b >= 0; --b) bits[k++] = !((r.min >> b) & 1) ? 'x' : ((r.value >> b) & 1) ? '1' : '0';
-        bits[k] = 0;
-        draw_string(bits);
-        break;
-    }
     case PT_FIXED:
         if (r.value == FIXED_OFF) return;  // shown empty
-        show_fixed(fixed_value(r), param_sub(r), low16(r.min), low16(r.max));
+        format_value(index, text, sizeof text);
+        draw_string(text);
         unit_at = 8;
-        break;
-    case PT_IPV4:
-        draw_formatted("%3u.%3u.%3u.%3u", unsigned(r.value >> 24), unsigned(r.value >> 16 & 0xFF),
-                       unsigned(r.value >> 8 & 0xFF), unsigned(r.value & 0xFF));
-        break;
-    case PT_HWADDR:
-        if (r.data) {
-            const auto* w = static_cast<const uint16_t*>(r.data);
-            draw_formatted("%02X:%02X:%02X:%02X:%02X:%02X", w[0] & 0xFF, w[1] & 0xFF, w[2] & 0xFF, w[3] & 0xFF,
-                           w[4] & 0xFF, w[5] & 0xFF);
-        }
         break;
     case PT_FIXED32:
         if (r.value == FIXED32_OFF) return;
-        show_long(int32_t(r.value), param_sub(r), 0, largest_value(int(r.min)));
+        format_value(index, text, sizeof text);
+        draw_string(text);
         unit_at = 11;
         break;
     default:

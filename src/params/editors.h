@@ -19,6 +19,10 @@ constexpr int LIST_ROWS = 17;
 constexpr int LIST_LABEL_X = 10;
 constexpr int LIST_VALUE_X = 170;
 
+// The text of record index's value as the value printer shows it, without
+// its unit, cut to size bytes; empty for the kinds drawn without text
+// (actions, groups, tables, bars, bit sets) and for an "off" value.
+void format_value(int index, char* out, int size);
 // The value of record index at (x, y), top left; with_unit adds its unit.
 void draw_value(int index, int32_t x, int32_t y, bool with_unit);
 void draw_value_id(uint32_t id, int32_t x, int32_t y);

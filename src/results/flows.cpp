@@ -61,9 +61,12 @@ void set_names_access(int state) {
     param_set_access(OPERATORNAMETXT, state);
 }
 
-// An entry's parameters into the table, the entry made current.
-void load_entry_parameters(int entry) {
+// An entry's parameters into the table, the entry made current. A result
+// about to be viewed raises the viewing flag before the load, so that the
+// dependency update keeps its stored settings legal.
+void load_entry_parameters(int entry, bool for_viewing) {
     g_results.current = entry;
+    if (for_viewing) s_viewing = true;
     apply_entry_parameters(entry);
     param_load(0);
 }
@@ -179,7 +182,7 @@ void interrupted_test_screen(int entry) {
             return;
         case KEY_F2:
             save_scratch();
-            load_entry_parameters(entry);
+            load_entry_parameters(entry, true);
             run_measurement_screen(0);
             restore_scratch();
             break;
@@ -391,7 +394,7 @@ void start_setup_measurement() {
 int enter_row(Browser& b) {
     const int i = b.entry[b.cursor];
     if (!b.setups) {
-        load_entry_parameters(i);
+        load_entry_parameters(i, b.mode == BROWSE_VIEW);
         if (b.mode != BROWSE_VIEW) return BROWSE_PICKED;
         run_measurement_screen(0);
         return -1;

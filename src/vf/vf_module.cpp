@@ -2,7 +2,10 @@
 
 #include "results/flows.h"
 #include "vf/vf_calibration.h"
+#include "vf/vf_demo.h"
 #include "vf/vf_screen.h"
+#include "vf/vf_settings.h"
+#include "vf/viewer.h"
 
 namespace vx {
 
@@ -20,11 +23,15 @@ constexpr TextId VF_SCREEN_MODES[] = {
 }  // namespace
 
 void vf_program_reset() {
+    vf_settings_program_reset();
+    vf_demo_program_reset();
+    viewer_program_reset();
     vf_calibration_program_reset();
     vf_screen_program_reset();
 }
 
 void vf_register() {
+    vf_register_dependency_steps();
     for (TextId mode : VF_SCREEN_MODES) set_mode_screen(mode, vf_screen_entry);
     set_mode_screen(SLAVETXT, slave_screen);
 }

@@ -45,8 +45,6 @@ void choose_system(TextId label) {
     param_set_value(EVALUATIONTXT, evaluation_of_label(label));
     param_validate_id(EVALUATIONTXT);
     dependency_update();
-    xdsl_apply_profile(false);
-    xdsl_apply_extras();
     xdsl_sync_min_rates();
 }
 

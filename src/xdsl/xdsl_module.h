@@ -26,6 +26,9 @@ void set_dmm_block(DmmBlock block);
 using TemplateReferenceSink = void (*)(const int16_t* words, int count);
 void set_template_reference_sink(TemplateReferenceSink sink);
 
+// Joins the VF rules: system groups, profile records, group access, demo rows.
+void xdsl_link_vf();
+
 void xdsl_menus_program_reset();
 void xdsl_start_program_reset();
 

@@ -12,6 +12,9 @@
 #include "params/editors.h"
 #include "params/params.h"
 #include "params/setups.h"
+#include "results/flows.h"
+#include "results/memory.h"
+#include "vf/vf_screen.h"
 #include "text/dialogs.h"
 #include "xdsl/xdsl_module.h"
 
@@ -207,7 +210,7 @@ void draw_time_left(int32_t hundredths) {
     draw_formatted("%02ld:%02ld", long(t / 60), long(t % 60));
 }
 
-void draw_estimate_page(const XdslRun& run) {
+void draw_estimate_page(const XdslRun& run, bool viewing) {
     clear_screen();
     set_cursor(160, 11);
     draw_text_centred(TextId(param_value(MEASMODETXT)));
@@ -240,7 +243,7 @@ void draw_estimate_page(const XdslRun& run) {
             draw_formatted("%.1f", l.end->margin / 100.0);
         draw_string(" dB");
     }
-    softkey_label_id(1, SAVETXT);
+    if (!viewing) softkey_label_id(1, SAVETXT);
     softkey_label_id(3, BPSHZTXT);
     softkey_label_id(4, SNT2TXT);
 }
@@ -285,19 +288,20 @@ void draw_curve(const XdslRun& run, bool bits, bool remote) {
     softkey_label_id(6, UPTXT);
 }
 
-// The estimate of the run and its pages: answers 1 to save, 2 when left.
-int estimate_screens(XdslRun& run) {
+// The estimate of the run and its pages: answers 2 when left, 0 when saving found no room.
+int estimate_screens(XdslRun& run, bool viewing) {
     int view = 0;  // 0 rates, 1 bits, 2 SNR
     bool remote = true;
     for (;;) {
         if (view == 0)
-            draw_estimate_page(run);
+            draw_estimate_page(run, viewing);
         else
             draw_curve(run, view == 1, remote);
         int key = read_key();
         switch (key) {
             case KEY_F1:
-                if (view == 0) return 1;
+                // Saved under a name, the result goes on as a copy in a new working entry.
+                if (view == 0 && !viewing && save_result_dialog(1) == 0) return 0;
                 break;
             case KEY_F3: view = view == 1 ? 0 : 1; break;
             case KEY_F4: view = view == 2 ? 0 : 2; break;
@@ -317,6 +321,37 @@ int estimate_screens(XdslRun& run) {
 
 }  // namespace
 
+namespace {
+
+// The sub-test's row as a VF result packet of the working entry.
+int store_subtest(TextId subtest, const int16_t* body, int count) {
+    if (s_store) return s_store(subtest, body, 0, count);
+    static uint16_t packet[VF_HEADER_WORDS + VF_WORK_WORDS];
+    vf_subtest_packet(packet, TextId(param_value(MEASMODETXT)), subtest, 0);
+    int words = std::min<int>(count, packet[0] - VF_HEADER_WORDS);
+    for (int p = 0; p < words; ++p) packet[VF_HEADER_WORDS + p] = uint16_t(body[p]);
+    return append_packet(packet);
+}
+
+// The LOSS and NOISE rows of a stored automatic result.
+void read_stored_rows(XdslRun* run) {
+    static uint16_t packet[PACKET_WORDS];
+    const uint16_t loss_key = uint16_t(id_to_key(LOSSTXT)), noise_key = uint16_t(id_to_key(NOISETXT));
+    for (int32_t a = data_start(); a < current_end(); a = next_packet_address(a)) {
+        int n = read_packet(packet, a);
+        if (n <= VF_HEADER_WORDS || packet_type(packet) != VF_PACKET_TYPE) {
+            if (n <= 0) break;
+            continue;
+        }
+        int16_t* row = packet[2] == loss_key ? run->loss : packet[2] == noise_key ? run->noise : nullptr;
+        if (!row) continue;
+        int words = std::min(run->count, n - VF_HEADER_WORDS);
+        for (int p = 0; p < words; ++p) row[p] = int16_t(packet[VF_HEADER_WORDS + p]);
+    }
+}
+
+}  // namespace
+
 const XdslRun& xdsl_last_run() { return s_run; }
 void set_subtest_fill(SubtestFill fill) { s_fill = fill; }
 void set_subtest_store(SubtestStore store) { s_store = store; }
@@ -329,6 +364,17 @@ void xdsl_estimate_run(XdslRun* run) {
 }
 
 int xdsl_auto_test_screen() {
+    if (viewing_result()) {
+        XdslGrid g = xdsl_grid();
+        s_run = XdslRun{};
+        s_run.count = std::min(g.count, XDSL_GRID_MAX);
+        std::fill(std::begin(s_run.loss), std::end(s_run.loss), XDSL_NONE);
+        std::fill(std::begin(s_run.noise), std::end(s_run.noise), XDSL_NONE);
+        read_stored_rows(&s_run);
+        xdsl_estimate_run(&s_run);
+        estimate_screens(s_run, true);
+        return 2;
+    }
     clear_screen();
     set_cursor(160, 11);
     draw_text_centred(TextId(param_value(MEASMODETXT)));
@@ -385,10 +431,7 @@ int xdsl_auto_test_screen() {
             }
         }
         left -= share;
-        if (s_store && !s_store(r.sw, body, 0, s_run.count)) {
-            show_information(TextId(param_value(MEASMODETXT)), RESMEMFULLTXT);
-            return 0;
-        }
+        if (!store_subtest(r.sw, body, s_run.count)) return 0;  // the dispatcher reports the full memory
         set_cursor(210, plan[i].y);
         fill_rect(210, plan[i].y, 10, h, C_BACKGROUND);
         draw_string("+");
@@ -400,10 +443,15 @@ int xdsl_auto_test_screen() {
         draw_text(LINERATETXT);
         draw_formatted(": %ld ", long(int32_t(param_value(LINERATETXT))));
         draw_text(KBITPROSTXT);
-        return read_key() == KEY_F1 ? 1 : 2;
+        softkey_label_id(1, SAVETXT);
+        for (;;) {
+            int key = read_key();
+            if (key == KEY_ESC || key == KEY_POWER) return 2;
+            if (key == KEY_F1 && save_result_dialog(1) == 0) return 0;
+        }
     }
     xdsl_estimate_run(&s_run);
-    return estimate_screens(s_run);
+    return estimate_screens(s_run, false);
 }
 
 }  // namespace vx

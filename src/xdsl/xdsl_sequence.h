@@ -12,7 +12,8 @@ namespace vx {
 int xdsl_parameter_pages(int page, bool editable);
 
 // The screen of the automatic test modes (result dispatcher): runs the
-// sub-tests, then the estimate. Answers 1 to save, 2 when done.
+// sub-tests, then the estimate; a stored one shows its estimate again.
+// Answers 2 when done, 0 when the result memory was full.
 int xdsl_auto_test_screen();
 
 // Where a sub-test's measured row comes from: fills body[first .. end - 1]

@@ -239,8 +239,6 @@ int start_screen() {
     draw_text_centred(PLEASEWAIT1TXT);
     idle();
     param_load(0);
-    xdsl_apply_profile(false);
-    xdsl_apply_extras();
 
     if (g_nav.param_set_mode == 2) {
         const ParamRecord* t = param_record(DOWNSTREAMTXPSDTEMPLATETXT);
