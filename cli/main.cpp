@@ -2,15 +2,19 @@
 // POWER does, as on the panel.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
 #include "display/draw.h"
 #include "display/picture.h"
+#include "headless/gif.h"
 #include "headless/headless.h"
 #include "headless/monkey.h"
 #include "headless/png.h"
@@ -37,6 +41,9 @@ struct Cli {
     std::vector<ScriptAction> actions;
     std::vector<uint8_t> movie;
     std::string movie_name, record, screenshot;
+    std::vector<std::string> locales{"en"};  // one run per language
+    std::string shots = ".", gif;
+    bool gallery = false;
     long long scale = 1, settle = 1000, monkey = 0, seed = 1;
     bool want_text = false, want_state = false, want_params = false;
     bool stdin_taken = false;
@@ -171,17 +178,28 @@ const OptionSpec OPTIONS[] = {
          c.record = v;
          return true;
      }},
-    {"-l", "--locale", "LANG", "the computer's user locale at program start: en (default), de, ru, it, or other",
+    {"-l", "--locale", "LANG[,LANG...]|all",
+     "the computer's user locale at program start: en (default), de, ru, it, or other; a list (or all = "
+     "en,de,ru,it) repeats the whole run once per language, its shots going to DIR/LANG/",
      [](Cli& c, const char* v, std::string* err) {
-         size_t n = std::strlen(v);
-         bool ok = n > 0 && n <= 32;
-         for (const char* p = v; ok && *p; ++p)
-             ok = (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || *p == '_' || *p == '-';
-         if (!ok) {
-             *err = "bad locale '" + quote_for_message(v) + "'";
-             return false;
+         std::vector<std::string> list;
+         std::string_view rest = std::strcmp(v, "all") == 0 ? "en,de,ru,it" : v;
+         while (true) {
+             size_t comma = rest.find(',');
+             std::string_view one = rest.substr(0, comma);
+             bool ok = !one.empty() && one.size() <= 32;
+             for (char ch : one)
+                 ok = ok && ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_' || ch == '-');
+             for (const std::string& seen : list) ok = ok && seen != one;
+             if (!ok || list.size() >= 16) {
+                 *err = "bad locale list '" + quote_for_message(v) + "'";
+                 return false;
+             }
+             list.emplace_back(one);
+             if (comma == std::string_view::npos) break;
+             rest = rest.substr(comma + 1);
          }
-         c.options.locale = v;
+         c.locales = list;
          return true;
      }},
     {"-c", "--clock", "\"YYYY-MM-DD HH:MM:SS\"", "the computer's local time at program start (years 2000..2099)",
@@ -204,6 +222,29 @@ const OptionSpec OPTIONS[] = {
          if (parse_int(v, 1, 8, &c.scale)) return true;
          *err = "--scale takes 1..8";
          return false;
+     }},
+    {"", "--shots", "DIR",
+     "folder of the script's shot=NAME pictures (default: the current folder; created when missing)",
+     [](Cli& c, const char* v, std::string* err) {
+         if (!*v) {
+             *err = "--shots: an empty folder name";
+             return false;
+         }
+         c.shots = v;
+         return true;
+     }},
+    {"", "--gallery", nullptr, "also write DIR/index.html: every shot in every language, side by side",
+     [](Cli& c, const char*, std::string*) { return c.gallery = true; }},
+    {"", "--gif", "FILE",
+     "write the run as an animated GIF: a frame per display change for its virtual time (at most 5 s); --scale "
+     "applies",
+     [](Cli& c, const char* v, std::string* err) {
+         if (!*v) {
+             *err = "--gif: an empty file name";
+             return false;
+         }
+         c.gif = v;
+         return true;
      }},
     {"", "--picture", "ID",
      "show picture ID (or splash, banner) at (0, 0) on a clear screen before the script runs, even while off",
@@ -276,7 +317,8 @@ std::string usage_text() {
         s += '\n';
     }
     s += "Script tokens: POWER F1 F2 F3 F4 F5 F6 LIGHT PRINT HELP 1 2 3 4 5 6 7 8 9 SMOOTH UP 0 MARKER LEFT\n"
-         "        ENTER RIGHT ESC DOWN START (click, then 150 ms); KEY:MS (hold); wait=MS\n"
+         "        ENTER RIGHT ESC DOWN START (click, then 150 ms); KEY:MS (hold); wait=MS;\n"
+         "        shot=NAME (the display as NAME.png in the shots folder; NAME: letters, digits, - and _)\n"
          "Exit codes: 0 success; 1 the monkey found a screen that does not switch off;\n"
          "        2 bad usage or unusable input; 3 an output could not be written.\n";
     return s;
@@ -304,6 +346,135 @@ void print_parameters() {
     }
 }
 
+// A folder for output files: made when missing (its parent must exist).
+bool make_folder(const std::string& dir, std::string* err) {
+    PathKind kind = path_kind(dir.c_str());
+    if (kind == PathKind::Directory) return true;
+    if (kind == PathKind::Missing && mkdir(dir.c_str(), 0777) == 0) return true;
+    *err = quote_for_message(dir, 400) + (kind == PathKind::Missing ? ": cannot be created" : ": is not a folder");
+    return false;
+}
+
+// The display as a PNG in dir: a regular file, created or replaced.
+bool write_shot(const std::string& dir, const std::string& name, int scale, std::string* err) {
+    const std::string path = dir + "/" + name + ".png";
+    PathKind kind = path_kind(path.c_str());
+    if (kind != PathKind::Missing && kind != PathKind::Regular) {
+        *err = quote_for_message(path, 400) + ": not a regular file";
+        return false;
+    }
+    std::vector<uint32_t> px = display_rgb();
+    return write_png(path, px.data(), LCD_W, LCD_H, scale, err);
+}
+
+// One run of the program in one language, from program start.
+int run_once(const Cli& cli, const std::string& locale, const std::string& shots_dir) {
+    std::string err;
+    HeadlessOptions options = cli.options;
+    options.locale = locale;
+    HeadlessHost host(options);
+    GifRecorder gif;
+    if (!cli.gif.empty()) {
+        if (!gif.open(cli.gif, int(cli.scale), &err)) return output_error("--gif " + quote_for_message(err, 400));
+        host.on_repaint = [&gif](uint64_t now) { gif.frame(display_rgb(), now); };
+    }
+    host.start();
+    if (cli.picture) host.show_picture(cli.picture);
+    if (!cli.gif.empty()) gif.frame(display_rgb(), host.now());
+    if (!cli.movie.empty()) {
+        g_movie.one_pass = true;
+        if (!movie_play_bytes(std::vector<uint8_t>(cli.movie), &err))
+            return usage_error("--movie " + quote_for_message(cli.movie_name, 400) + ": " + err);
+    } else if (!cli.record.empty()) {
+        movie_set_path(cli.record.c_str());
+        if (!movie_record_into_path(&err)) return output_error("--record " + quote_for_message(err, 400));
+    }
+
+    std::string shot_err;
+    const bool shots_ok = run_actions(host, cli.actions, [&](const std::string& name) {
+        return write_shot(shots_dir, name, int(cli.scale), &shot_err);
+    });
+    if (!shots_ok) {
+        host.stop();
+        return output_error("shot " + quote_for_message(shot_err, 400));
+    }
+
+    int status = EXIT_OK;
+    if (cli.monkey > 0 && !run_monkey(host, uint64_t(cli.monkey), uint64_t(cli.seed))) {
+        std::fprintf(stderr, "vornax-cli: monkey seed %lld, %lld keys: the firmware was not off 10 s after POWER\n",
+                     cli.seed, cli.monkey);
+        status = EXIT_MONKEY;
+    }
+
+    host.advance(uint64_t(cli.settle));
+
+    if (!cli.record.empty() && !movie_finish(&err)) {
+        std::fprintf(stderr, "vornax-cli: --record %s (keys were lost)\n", quote_for_message(err, 400).c_str());
+        status = EXIT_OUTPUT;
+    }
+    if (!cli.gif.empty()) {
+        host.on_repaint = nullptr;
+        gif.frame(display_rgb(), host.now());
+        if (!gif.finish(host.now(), &err)) {
+            std::fprintf(stderr, "vornax-cli: --gif %s\n", quote_for_message(err, 400).c_str());
+            status = EXIT_OUTPUT;
+        }
+    }
+    if (!cli.screenshot.empty()) {
+        std::vector<uint32_t> px = display_rgb();
+        if (!write_png(cli.screenshot, px.data(), LCD_W, LCD_H, int(cli.scale), &err)) {
+            std::fprintf(stderr, "vornax-cli: --screenshot %s\n", quote_for_message(err, 400).c_str());
+            status = EXIT_OUTPUT;
+        }
+    }
+    if (cli.want_text) std::fputs(host.text_dump().c_str(), stdout);
+    if (cli.want_state) std::puts(host.state_line().c_str());
+    if (cli.want_params) print_parameters();
+    host.stop();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "vornax-cli: standard output could not be written\n");
+        status = EXIT_OUTPUT;
+    }
+    return status;
+}
+
+// DIR/index.html: a row per shot (in the order of the script), a column per
+// language, each picture at twice its size. Names and languages are checked
+// tokens, so nothing needs escaping.
+bool write_gallery(const Cli& cli, std::string* err) {
+    std::vector<std::string> names;
+    for (const ScriptAction& a : cli.actions)
+        if (a.kind == ScriptAction::Shot && std::find(names.begin(), names.end(), a.name) == names.end())
+            names.push_back(a.name);
+    const bool multi = cli.locales.size() > 1;
+    const int w = LCD_W * 2, h = LCD_H * 2;
+    std::string html =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>VORNAX screens</title>\n"
+        "<style>\nbody { font-family: sans-serif; margin: 16px; }\ntable { border-collapse: collapse; }\n"
+        "th, td { padding: 6px; text-align: left; vertical-align: top; }\n"
+        "td.name { font-family: monospace; }\nimg { image-rendering: pixelated; display: block; }\n</style>\n"
+        "</head>\n<body>\n<h1>VORNAX screens</h1>\n<table>\n<tr><th>Shot</th>";
+    for (const std::string& l : cli.locales) html += "<th>" + l + "</th>";
+    html += "</tr>\n";
+    for (const std::string& n : names) {
+        html += "<tr><td class=\"name\">" + n + "</td>";
+        for (const std::string& l : cli.locales) {
+            const std::string src = (multi ? l + "/" : std::string()) + n + ".png";
+            html += "<td><img src=\"" + src + "\" width=\"" + std::to_string(w) + "\" height=\"" +
+                    std::to_string(h) + "\" alt=\"" + n + " (" + l + ")\"></td>";
+        }
+        html += "</tr>\n";
+    }
+    html += "</table>\n</body>\n</html>\n";
+    const std::string path = cli.shots + "/index.html";
+    FILE* f = create_regular_file(path.c_str(), err);
+    if (!f) return false;
+    bool ok = std::fwrite(html.data(), 1, html.size(), f) == html.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) *err = quote_for_message(path, 400) + ": could not be written";
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -326,51 +497,29 @@ int main(int argc, char** argv) {
         if (cli.done) return EXIT_OK;
     }
     if (!cli.movie.empty() && !cli.record.empty()) return usage_error("--movie and --record exclude each other");
+    if (cli.locales.size() > 1 && (cli.want_text || cli.want_state || cli.want_params || !cli.screenshot.empty() ||
+                                   !cli.record.empty() || !cli.gif.empty()))
+        return usage_error("--text, --state, --params, --screenshot, --record and --gif take a run in one language");
     std::string err;
     if (!cli.screenshot.empty() && !output_possible(cli.screenshot, &err)) return output_error("--screenshot " + err);
     if (!cli.record.empty() && !output_possible(cli.record, &err)) return output_error("--record " + err);
-
-    HeadlessHost host(cli.options);
-    host.start();
-    if (cli.picture) host.show_picture(cli.picture);
-    if (!cli.movie.empty()) {
-        g_movie.one_pass = true;
-        if (!movie_play_bytes(std::move(cli.movie), &err))
-            return usage_error("--movie " + quote_for_message(cli.movie_name, 400) + ": " + err);
-    } else if (!cli.record.empty()) {
-        movie_set_path(cli.record.c_str());
-        if (!movie_record_into_path(&err)) return output_error("--record " + quote_for_message(err, 400));
-    }
-
-    run_actions(host, cli.actions);
+    if (!cli.gif.empty() && !output_possible(cli.gif, &err)) return output_error("--gif " + err);
+    const bool wants_shots = cli.gallery || std::any_of(cli.actions.begin(), cli.actions.end(), [](const auto& a) {
+                                 return a.kind == ScriptAction::Shot;
+                             });
+    if (wants_shots && !make_folder(cli.shots, &err)) return output_error("--shots " + err);
 
     int status = EXIT_OK;
-    if (cli.monkey > 0 && !run_monkey(host, uint64_t(cli.monkey), uint64_t(cli.seed))) {
-        std::fprintf(stderr, "vornax-cli: monkey seed %lld, %lld keys: the firmware was not off 10 s after POWER\n",
-                     cli.seed, cli.monkey);
-        status = EXIT_MONKEY;
-    }
-
-    host.advance(uint64_t(cli.settle));
-
-    if (!cli.record.empty() && !movie_finish(&err)) {
-        std::fprintf(stderr, "vornax-cli: --record %s (keys were lost)\n", quote_for_message(err, 400).c_str());
-        status = EXIT_OUTPUT;
-    }
-    if (!cli.screenshot.empty()) {
-        std::vector<uint32_t> px = display_rgb();
-        if (!write_png(cli.screenshot, px.data(), LCD_W, LCD_H, int(cli.scale), &err)) {
-            std::fprintf(stderr, "vornax-cli: --screenshot %s\n", quote_for_message(err, 400).c_str());
-            status = EXIT_OUTPUT;
+    for (const std::string& locale : cli.locales) {
+        std::string dir = cli.shots;
+        if (cli.locales.size() > 1) {
+            dir += "/" + locale;
+            if (wants_shots && !make_folder(dir, &err)) return output_error("--shots " + err);
         }
+        const int s = run_once(cli, locale, dir);
+        if (s == EXIT_OUTPUT || s == EXIT_USAGE) return s;
+        if (s != EXIT_OK) status = s;
     }
-    if (cli.want_text) std::fputs(host.text_dump().c_str(), stdout);
-    if (cli.want_state) std::puts(host.state_line().c_str());
-    if (cli.want_params) print_parameters();
-    host.stop();
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "vornax-cli: standard output could not be written\n");
-        status = EXIT_OUTPUT;
-    }
+    if (cli.gallery && !write_gallery(cli, &err)) return output_error("--gallery " + err);
     return status;
 }

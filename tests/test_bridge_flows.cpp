@@ -177,14 +177,45 @@ TEST(BridgeFlows, SoftkeysByMode) {
     }
 }
 
+TEST(BridgeFlows, ModeSoftkeyTogglesTheSensitivityKeptOnStart) {
+    Instrument i;
+    i.open_bridge_item(RES_2W);
+    EXPECT_TRUE(i.shows("PROTECTED")) << i.dump();
+    i.keys("F3");
+    EXPECT_TRUE(i.shows("SENSITIVE")) << i.dump();
+    i.keys("START wait=3000");
+    EXPECT_EQ(param_value(ABRIDGEMODETXT), HIGHSENSITIVITYTXT);
+    EXPECT_EQ(ru32(RF_SENSITIVITY), uint32_t(SENS_SENSITIVE));
+}
+
+TEST(BridgeFlows, CableLibraryVariantByMode) {
+    struct Case { Item item; const char* run; bool full; } cases[] = {
+        {MURRAY, "START wait=5000", true},
+        {RES_2W, "START wait=3000", false},
+    };
+    for (const Case& c : cases) {
+        Instrument i;
+        i.open_bridge_item(c.item);
+        i.keys(c.run);
+        i.keys("F6 wait=300");
+        EXPECT_TRUE(i.shows("CABLE LIBRARY")) << i.dump();
+        EXPECT_EQ(i.shows("MEASURED CABLE"), c.full) << i.dump();
+        i.keys("ESC wait=300");
+        EXPECT_TRUE(i.shows("SAVE")) << "back on the result screen:\n" << i.dump();
+    }
+}
+
 TEST(BridgeFlows, LengthEntryReplacesTemperatureAndShowsPerKm) {
     Instrument i;
-    i.open_bridge_item(MURRAY);
-    i.keys("START wait=5000 F5 2 0 0 0 ENTER wait=300");
+    i.open_bridge_item(RES_2W);
+    i.keys("START wait=3000 F5 2 0 0 0 ENTER wait=300");
     EXPECT_FLOAT_EQ(rfloat(RF_LENGTH), 2000.0f);
     EXPECT_EQ(i.softkeys(), "SAVE - - - LENGTH C.LIBR.");
+    EXPECT_TRUE(i.shows("/km")) << i.dump();
     i.keys("F5 ENTER wait=300");  // emptied: no length
     EXPECT_FALSE(has_value(rfloat(RF_LENGTH)));
+    EXPECT_FALSE(i.shows("/km")) << i.dump();
+    EXPECT_TRUE(i.shows("135.7")) << i.dump();
 }
 
 TEST(BridgeFlows, StartStopDuringAStepStartsAgainAndNoWarningAfterSaving) {

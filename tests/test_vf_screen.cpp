@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "display/draw.h"
 #include "display/keys.h"
+#include "firmware_run.h"
 #include "headless/headless.h"
 #include "host/hw.h"
 #include "host/keyring.h"
@@ -60,6 +62,13 @@ struct VfScreenRun : ::testing::Test {
         keys("ENTER");
         item(name);
         keys("ENTER");
+    }
+    // The visible texts below the status line, whose clock moves on.
+    std::string page() const {
+        std::string t;
+        for (const TextRun& r : host->text())
+            if (r.y > 8) t += r.text + "@" + std::to_string(r.x) + "," + std::to_string(r.y) + " ";
+        return t;
     }
     // The text at (x, y), or "" when none.
     std::string at(int x, int y) const {
@@ -137,14 +146,14 @@ TEST_F(VfScreenRun, SpectrumWindowKeepsItsLastPointWithinTheSpan) {
 }
 
 TEST_F(VfScreenRun, PacketsAre510WordsInEchoAnd310Otherwise) {
-    uint16_t buffer[VF_HEADER_WORDS + VF_WORK_WORDS];
+    uint16_t buffer[VF_HEADER_WORDS + VF_BODY_WORDS];
     for (TextId mode : {ECHOTXT, RETURNLOSSTXT, SPECTRUMTXT, NOISETXT}) {
         vf_packet_init(buffer, mode);
         EXPECT_EQ(buffer[0], mode == ECHOTXT ? 510 : 310) << text_name(mode);
         EXPECT_EQ(buffer[1], 18);
         for (int i = 2; i < VF_HEADER_WORDS; ++i) EXPECT_EQ(buffer[i], 0);
-        EXPECT_EQ(int16_t(buffer[VF_HEADER_WORDS]), VF_NONE);
-        EXPECT_EQ(int16_t(buffer[VF_HEADER_WORDS + VF_WORK_WORDS - 1]), VF_NONE);
+        EXPECT_EQ(int16_t(buffer[VF_HEADER_WORDS]), VF_NO_VALUE);
+        EXPECT_EQ(int16_t(buffer[VF_HEADER_WORDS + VF_BODY_WORDS - 1]), VF_NO_VALUE);
     }
     vf_subtest_packet(buffer, NOISETXT, NOISETXT, 2);
     EXPECT_EQ(buffer[2], id_to_key(NOISETXT));
@@ -256,6 +265,319 @@ TEST_F(VfScreenRun, DtmfPairsOfQ23) {
     }
     int low, high;
     EXPECT_FALSE(dtmf_pair('A', &low, &high));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the measuring screens --------------------------------------------------------------
+
+// Words of the working entry's first data packet.
+std::vector<int16_t> stored_body() {
+    std::vector<int16_t> words;
+    const int32_t at = data_start();
+    if (at >= current_end()) return words;
+    uint16_t packet[PACKET_WORDS];
+    const int n = read_packet(packet, at);
+    for (int i = VF_HEADER_WORDS; i < n; ++i) words.push_back(int16_t(packet[i]));
+    return words;
+}
+
+// The points that hold a value.
+std::vector<int> filled(const std::vector<int16_t>& body) {
+    std::vector<int> points;
+    for (size_t i = 0; i < body.size(); ++i)
+        if (body[i] != VF_NO_VALUE) points.push_back(int(i));
+    return points;
+}
+
+TEST_F(VfScreenRun, EverySingleEndItemRunsItsScreen) {
+    struct Case {
+        const char* item;
+        const char* title;
+    } cases[] = {
+        {"TRANSMITTER", "TRANSMITTER"},          {"SELECTIVE RECEIVER", "SELECTIVE RECEIVER"},
+        {"WIDEBAND RECEIVER", "WIDEBAND RECEIVER"}, {"NEXT / LOSS", "LOSS / NEXT"},
+        {"SINGLE-ENDED LOSS", "SINGLE-ENDED LOSS"}, {"BALANCE (LCL)", "BALANCE (LCL)"},
+        {"RETURN LOSS", "RETURN LOSS"},          {"IMPEDANCE", "IMPEDANCE"},
+        {"SPECTRUM ANALYSER", "SPECTRUM ANALYSER"}, {"WIDEBAND NOISE", "WIDEBAND NOISE"},
+        {"IMPULSE NOISE", "IMPULSE NOISE"},      {"ECHO TEST", "ECHO"},
+    };
+    item("SINGLE END", 28);
+    keys("ENTER");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        item(c.item);
+        keys("ENTER");
+        bool titled = false;
+        for (const TextRun& t : host->text())
+            if (t.y == 9 && t.text.rfind(c.title, 0) == 0) titled = true;
+        EXPECT_TRUE(titled) << host->text_dump();
+        EXPECT_TRUE(host->shows("PRESS START"));
+        keys("START", 1500);
+        EXPECT_TRUE(host->shows("MEASURING IN PROGRESS")) << host->text_dump();
+        EXPECT_EQ(lamp_state(LAMP_MEAS), 1);
+        keys("START");
+        EXPECT_EQ(lamp_state(LAMP_MEAS), 0);
+        keys("ESC");
+        EXPECT_TRUE(host->shows("SINGLE END MANUAL MODES")) << host->text_dump();
+        EXPECT_EQ(used_entries(), 0);
+    }
+}
+
+TEST_F(VfScreenRun, ReturnLossReadsOutItsFirstValueAndSweeps) {
+    single_end("RETURN LOSS");
+    ASSERT_TRUE(host->shows("RETURN LOSS 1 FREQ")) << host->text_dump();
+    keys("START", 1000);
+    EXPECT_EQ(at(105, 105), "    6.7 dB") << host->text_dump();
+    keys("START");
+    EXPECT_TRUE(host->shows("PRESS START"));  // stopped, the result stays
+    EXPECT_EQ(at(105, 105), "    6.7 dB");
+    EXPECT_TRUE(host->shows("SAVE"));
+    keys("F6");
+    EXPECT_TRUE(host->shows("RETURN LOSS SWEEP")) << host->text_dump();
+    EXPECT_TRUE(host->shows("PRESS START"));
+    keys("START", 6000);
+    keys("START");
+    keys("F2");
+    EXPECT_TRUE(host->shows("Return loss")) << host->text_dump();
+    EXPECT_TRUE(host->shows("0.005")) << host->text_dump();
+    EXPECT_TRUE(host->shows("6.7 dB"));
+    keys("ESC ESC");
+    EXPECT_TRUE(host->shows("SINGLE END MANUAL MODES"));
+}
+
+TEST_F(VfScreenRun, SavedReturnLossShowsTheSameReadOutFromStoredResults) {
+    single_end("RETURN LOSS");
+    keys("START", 1000);
+    keys("START");
+    const std::string readout = at(105, 105);
+    ASSERT_EQ(readout, "    6.7 dB");
+    std::snprintf(static_cast<char*>(param_record(RESULTNAMETXT)->data), 16, "RL 1");
+    keys("F1");
+    ASSERT_TRUE(host->shows("SAVE RESULT")) << host->text_dump();
+    keys("ENTER", 1500);
+    keys("ESC");
+    keys("ESC");
+    ASSERT_TRUE(host->shows("MAIN MENU"));
+    ASSERT_EQ(used_entries(), 1);
+    item("STORED RESULTS");
+    keys("ENTER");
+    keys("ENTER");
+    EXPECT_TRUE(host->shows("RETURN LOSS 1 FREQ")) << host->text_dump();
+    EXPECT_EQ(at(105, 105), readout);
+    EXPECT_FALSE(host->shows("PRESS START"));
+    keys("ESC ESC");
+    EXPECT_TRUE(host->shows("MAIN MENU"));
+}
+
+TEST_F(VfScreenRun, SweepAtFourKilohertzFillsPointsTwoToThirtySixAndWraps) {
+    single_end("RETURN LOSS");
+    keys("F6");
+    param_set_value(VFRANGETXT, VFRANGE4KTXT);
+    keys("F5 ESC");  // the range editor, left: the screen is drawn with the new grid
+    ASSERT_TRUE(host->shows("RETURN LOSS SWEEP")) << host->text_dump();
+    keys("START", 20000);  // more than one pass over the 35 points
+    const std::vector<int> points = filled(stored_body());
+    ASSERT_FALSE(points.empty());
+    EXPECT_EQ(points.front(), 2);
+    EXPECT_EQ(points.back(), 36);
+    EXPECT_EQ(points.size(), 35u);
+    keys("START");
+    keys("ESC");
+}
+
+TEST_F(VfScreenRun, TimedNoiseOfOneMinuteMovesOnePointASecondAndStops) {
+    param_set_value(VFDURATIONTXT, MIN1TXT);
+    single_end("WIDEBAND NOISE");
+    ASSERT_TRUE(host->shows("WIDEBAND NOISE")) << host->text_dump();
+    param_set_value(VFDURATIONTXT, MIN1TXT);
+    keys("START", 10500);
+    std::vector<int> points = filled(stored_body());
+    // Word 0 and the slots of the seconds passed.
+    ASSERT_GE(points.size(), 2u);
+    const int last = points.back() >= 300 ? points[points.size() - 3] : points.back();
+    EXPECT_GE(last, 10);
+    EXPECT_LE(last, 12);
+    keys("ESC");  // ignored while it runs
+    EXPECT_TRUE(host->shows("MEASURING IN PROGRESS"));
+    host->advance(55000);
+    EXPECT_FALSE(host->shows("MEASURING IN PROGRESS")) << host->text_dump();
+    EXPECT_EQ(param_value(MEASDURATIONTXT), 60u);
+    points = filled(stored_body());
+    int slots = 0;
+    for (int p : points) slots += p >= 1 && p <= 60;
+    EXPECT_EQ(slots, 60);
+    keys("ESC");  // the result is pending: leaving asks first
+    EXPECT_TRUE(host->shows("Continue?")) << host->text_dump();
+    keys("F2");
+    EXPECT_TRUE(host->shows("SINGLE END MANUAL MODES"));
+    EXPECT_EQ(used_entries(), 0);
+}
+
+TEST_F(VfScreenRun, ContinuousAndShortTimedNoiseRunWithoutFault) {
+    for (TextId duration : {CONTTXT, SEC1TXT}) {
+        param_set_value(VFDURATIONTXT, duration);
+        single_end("WIDEBAND NOISE");
+        param_set_value(VFDURATIONTXT, duration);
+        keys("START", 70000);  // CONT wraps after 60 slots
+        for (int p : filled(stored_body())) EXPECT_TRUE(p == 0 || (p >= 1 && p <= 60) || p == 300 || p == 301) << p;
+        if (duration == CONTTXT) {
+            EXPECT_TRUE(host->shows("MEASURING IN PROGRESS"));
+            keys("START");
+        } else {
+            EXPECT_EQ(param_value(MEASDURATIONTXT), 1u);
+        }
+        keys("ESC ESC");
+        ASSERT_TRUE(host->shows("MAIN MENU")) << host->text_dump();
+    }
+}
+
+TEST_F(VfScreenRun, FiveMinuteTestLeavesAPendingResultAfterPowerOff) {
+    single_end("WIDEBAND NOISE");
+    param_set_value(VFDURATIONTXT, MIN5TXT);
+    keys("START", 5000);
+    ASSERT_EQ(current_state(), RS_INTERRUPTED);
+    keys("POWER", 1000);
+    ASSERT_EQ(power_state(), POWER_OFF);
+    ASSERT_EQ(used_entries(), 1);
+    EXPECT_EQ(g_results.dir[0].state, RS_INTERRUPTED);
+    keys("POWER", 3000);
+    EXPECT_TRUE(host->shows("INTERRUPTED TEST")) << host->text_dump();
+}
+
+TEST_F(VfScreenRun, AnEventCounterThatHasEndedIgnoresStart) {
+    item("END TO END");
+    keys("ENTER");
+    item("EVENT COUNTER");
+    keys("F6");
+    ASSERT_TRUE(host->shows("EVENT COUNTER")) << host->text_dump();
+    EXPECT_TRUE(host->shows("5 min"));
+    keys("START", 301000);
+    EXPECT_FALSE(host->shows("MEASURING IN PROGRESS")) << host->text_dump();
+    keys("START", 1500);
+    EXPECT_FALSE(host->shows("MEASURING IN PROGRESS"));
+    EXPECT_EQ(lamp_state(LAMP_MEAS), 0);
+    keys("ESC");
+    EXPECT_TRUE(host->shows("Continue?")) << host->text_dump();
+    keys("F2");
+    EXPECT_TRUE(host->shows("END TO END MANUAL MODES")) << host->text_dump();
+}
+
+TEST_F(VfScreenRun, SpectrogramStartsAtOnceAndEscClosesIt) {
+    single_end("SPECTROGRAM");
+    EXPECT_TRUE(host->shows("SPECTROGRAM")) << host->text_dump();
+    EXPECT_TRUE(host->shows("MEASURING IN PROGRESS"));
+    EXPECT_EQ(lamp_state(LAMP_MEAS), 1);
+    keys("ESC");
+    EXPECT_TRUE(host->shows("SINGLE END MANUAL MODES")) << host->text_dump();
+    EXPECT_EQ(lamp_state(LAMP_MEAS), 0);
+    EXPECT_EQ(used_entries(), 0);
+}
+
+TEST_F(VfScreenRun, HelpPagesStepForwardOnPgUpAndReturnToTheScreen) {
+    single_end("RETURN LOSS");
+    keys("HELP");
+    EXPECT_TRUE(host->shows("PgUp")) << host->text_dump();
+    const std::string first = page();
+    keys("F6");
+    EXPECT_NE(page(), first);
+    keys("F6");
+    EXPECT_EQ(page(), first);  // after the last page the first again
+    keys("ESC");
+    EXPECT_TRUE(host->shows("RETURN LOSS 1 FREQ"));
+    keys("ESC");
+}
+
+TEST(VfHelp, OnePageShowsNoSoftkeyAndInterruptionPagesFollowTheMenu) {
+    static int context = 0;
+    struct Case {
+        TextId mode;
+        int context;
+        int pages;
+    } cases[] = {{SPECTROGRAMTXT, 0, 1}, {INTERRUPTIONTXT, 803, 2}, {INTERRUPTIONTXT, 805, 3}};
+    for (const Case& c : cases) {
+        context = c.context;
+        FirmwareRun run([&] {
+            set_help_context_source([] { return context; });
+            vf_help(c.mode);
+        });
+        SCOPED_TRACE(text_name(c.mode));
+        EXPECT_EQ(run.host->shows("PgUp"), c.pages > 1);
+        auto page = [&] {
+            std::string t;
+            for (const TextRun& r : run.host->text())
+                if (r.y > 8) t += r.text + " ";
+            return t;
+        };
+        std::vector<std::string> seen{page()};
+        for (int i = 1; i < 4; ++i) {
+            run.keys("F6");
+            seen.push_back(page());
+        }
+        int distinct = 1;
+        for (int i = 1; i < 4 && seen[i] != seen[0]; ++i) ++distinct;
+        EXPECT_EQ(distinct, c.pages);
+        run.keys("ESC");
+        EXPECT_TRUE(run.returned);
+    }
+}
+
+TEST_F(VfScreenRun, EndToEndTxShowsTheTransmitterTitledWithTheItem) {
+    item("END TO END");
+    keys("ENTER");
+    item("GROUP DELAY");
+    keys("F5");
+    EXPECT_TRUE(host->shows("GROUP DELAY")) << host->text_dump();
+    EXPECT_TRUE(host->shows("LINE"));
+    EXPECT_TRUE(host->shows("LEVEL:"));
+    keys("START", 1000);
+    EXPECT_EQ(lamp_state(LAMP_MEAS), 1);
+    keys("ESC");
+    EXPECT_TRUE(host->shows("END TO END MANUAL MODES")) << host->text_dump();
+    EXPECT_EQ(lamp_state(LAMP_MEAS), 0);
+    EXPECT_EQ(param_value(MEASMODETXT), GROUPDELAYTXT);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VfAutomatic, AStepOfTheAutomaticTestShowsTheRowsStoresNothingAndLeavesOnEsc) {
+    static int16_t row[VF_BODY_WORDS];
+    for (int16_t& w : row) w = VF_NO_VALUE;
+    for (int p = 2; p < 37; ++p) row[p] = int16_t(-2000 - p * 10);
+    static const VfAutoView view{NOISETXT, {row, nullptr}, nullptr, nullptr, 0, 0};
+    static int answer = -1;
+    FirmwareRun run([] {
+        param_load(1);
+        param_set_value(MEASMODETXT, AUTOMATICTESTTXT);
+        answer = vf_measurement_screen(VF_AUTO, RECEIVINGTXT, MTTSTXT, &view);
+    });
+    EXPECT_TRUE(run.host->shows("SELECTIVE RECEIVER")) << run.host->text_dump();
+    EXPECT_FALSE(run.host->shows("SELECTIVE RECEIVER MTTS"));  // no VF mode in the automatic test
+    EXPECT_FALSE(run.host->shows("PRESS START"));
+    run.keys("START");
+    EXPECT_EQ(lamp_state(LAMP_MEAS), 0);  // nothing is measured
+    run.keys("HELP");
+    EXPECT_TRUE(run.host->shows("AUTOMATIC TEST")) << run.host->text_dump();  // the sub-test's box
+    run.keys("ESC");
+    run.keys("ESC");
+    EXPECT_TRUE(run.returned);
+    EXPECT_EQ(answer, 2);
+    EXPECT_EQ(used_entries(), 0);
+}
+
+TEST(VfAutomatic, TimeLeftPrintsMinutesAndSeconds) {
+    struct Case {
+        long hundredths;
+        const char* text;
+    } cases[] = {{13600, "02:16"}, {0, "00:00"}, {-5, "00:00"}, {359999, "59:59"}};
+    for (const Case& c : cases) {
+        FirmwareRun run([&] { vf_time_left(c.hundredths); });
+        EXPECT_TRUE(run.host->shows(c.text)) << c.hundredths << "\n" << run.host->text_dump();
+    }
 }
 
 }  // namespace

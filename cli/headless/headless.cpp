@@ -137,6 +137,7 @@ void HeadlessHost::wait_and_dispatch() {
 
 void HeadlessHost::repaint_display() {
     ++repaints_;
+    if (on_repaint) on_repaint(now_);
     paint_pending_ = true;
 }
 

@@ -85,6 +85,8 @@ public:
     std::vector<std::string> messages;        // message boxes and questions, in order
     std::vector<uint32_t> clipboard;          // 322 x 242 RGB, border included; empty when never copied
     uint64_t repaints() const { return repaints_; }
+    // Called at each repaint, with the virtual time (animated captures).
+    std::function<void(uint64_t now_ms)> on_repaint;
 
 private:
     static constexpr uint64_t NEVER = UINT64_MAX;

@@ -1,6 +1,6 @@
 #include "headless/png.h"
 
-#include <zlib.h>
+#include <png.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,48 +13,53 @@
 
 namespace vx {
 
-static void put32(std::vector<uint8_t>& v, uint32_t x) {
-    v.push_back(uint8_t(x >> 24));
-    v.push_back(uint8_t(x >> 16));
-    v.push_back(uint8_t(x >> 8));
-    v.push_back(uint8_t(x));
+namespace {
+
+struct Sink {
+    std::vector<uint8_t>* out;
+};
+
+void append(png_structp png, png_bytep data, png_size_t n) {
+    auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+    sink->out->insert(sink->out->end(), data, data + n);
 }
 
-static void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
-    put32(out, uint32_t(data.size()));
-    size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    uLong crc = crc32(0L, out.data() + start, uInt(out.size() - start));
-    put32(out, uint32_t(crc));
-}
+void no_flush(png_structp) {}
 
+}  // namespace
+
+// An 8-bit RGB PNG through libpng; empty when it could not be encoded.
 std::vector<uint8_t> encode_png(const uint32_t* rgb, int width, int height, int scale) {
-    int W = width * scale, H = height * scale;
-    std::vector<uint8_t> raw;
-    raw.reserve(size_t(H) * (size_t(W) * 3 + 1));
-    for (int y = 0; y < H; ++y) {
-        raw.push_back(0);
-        for (int x = 0; x < W; ++x) {
-            uint32_t p = rgb[(y / scale) * width + x / scale];
-            raw.push_back(uint8_t(p >> 16));
-            raw.push_back(uint8_t(p >> 8));
-            raw.push_back(uint8_t(p));
-        }
+    const int W = width * scale, H = height * scale;
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return out;
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_byte> row(size_t(W) * 3);
+    Sink sink{&out};
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        out.clear();
+        return out;
     }
-    uLongf zlen = compressBound(uLong(raw.size()));
-    std::vector<uint8_t> z(zlen);
-    if (compress2(z.data(), &zlen, raw.data(), uLong(raw.size()), 9) != Z_OK) return {};
-    z.resize(zlen);
-
-    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    std::vector<uint8_t> ihdr;
-    put32(ihdr, uint32_t(W));
-    put32(ihdr, uint32_t(H));
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
-    chunk(out, "IHDR", ihdr);
-    chunk(out, "IDAT", z);
-    chunk(out, "IEND", {});
+    png_set_write_fn(png, &sink, append, no_flush);
+    png_set_compression_level(png, 9);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, png_uint_32(W), png_uint_32(H), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < H; ++y) {
+        const uint32_t* src = rgb + size_t(y / scale) * size_t(width);
+        for (int x = 0; x < W; ++x) {
+            uint32_t p = src[x / scale];
+            row[size_t(x) * 3] = png_byte(p >> 16);
+            row[size_t(x) * 3 + 1] = png_byte(p >> 8);
+            row[size_t(x) * 3 + 2] = png_byte(p);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
     return out;
 }
 

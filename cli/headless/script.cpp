@@ -28,6 +28,14 @@ int key_of(std::string_view name) {
 
 }  // namespace
 
+bool valid_shot_name(std::string_view name) {
+    if (name.empty() || name.size() > SHOT_NAME_MAX) return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+            return false;
+    return true;
+}
+
 std::string quote_for_message(std::string_view text, size_t max_bytes) {
     static const char HEX[] = "0123456789abcdef";
     std::string out;
@@ -78,7 +86,13 @@ bool parse_script(std::string_view text, std::vector<ScriptAction>& out, std::st
         uint64_t ms = 0;
         if (tok.substr(0, 5) == "wait=") {
             if (!parse_ms(tok.substr(5), &ms)) return fail("bad time (0..999999999 ms) in");
-            actions.push_back({ScriptAction::Wait, -1, ms});
+            actions.push_back({ScriptAction::Wait, -1, ms, {}});
+            continue;
+        }
+        if (tok.substr(0, 5) == "shot=") {
+            if (!valid_shot_name(tok.substr(5)))
+                return fail("bad shot name (1..64 letters, digits, '-' and '_') in");
+            actions.push_back({ScriptAction::Shot, -1, 0, std::string(tok.substr(5))});
             continue;
         }
         size_t colon = tok.find(':');
@@ -86,25 +100,29 @@ bool parse_script(std::string_view text, std::vector<ScriptAction>& out, std::st
             int key = key_of(tok.substr(0, colon));
             if (key < 0) return fail("unknown key in");
             if (!parse_ms(tok.substr(colon + 1), &ms)) return fail("bad time (0..999999999 ms) in");
-            actions.push_back({ScriptAction::Hold, key, ms});
+            actions.push_back({ScriptAction::Hold, key, ms, {}});
             continue;
         }
         int key = key_of(tok);
         if (key < 0) return fail("unknown token");
-        actions.push_back({ScriptAction::Click, key, 150});
+        actions.push_back({ScriptAction::Click, key, 150, {}});
     }
     out.insert(out.end(), actions.begin(), actions.end());
     return true;
 }
 
-void run_actions(HeadlessHost& host, const std::vector<ScriptAction>& actions) {
+bool run_actions(HeadlessHost& host, const std::vector<ScriptAction>& actions, const ShotSink& shot) {
     for (const ScriptAction& a : actions) {
         switch (a.kind) {
             case ScriptAction::Click: host.click(a.key); break;
             case ScriptAction::Hold: host.hold(a.key, a.ms); break;
             case ScriptAction::Wait: host.advance(a.ms); break;
+            case ScriptAction::Shot:
+                if (shot && !shot(a.name)) return false;
+                break;
         }
     }
+    return true;
 }
 
 }  // namespace vx

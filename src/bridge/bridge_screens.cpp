@@ -405,7 +405,7 @@ int draw_mode_values(int form) {
     case 13: {
         mode_picture(mode, -1, -1, true, 2, 0);
         draw_picture(238, 34, 73);
-        potentiometer(67 + 20, 120, MkTXT, rfloat(RF_M));
+        potentiometer(67, 120, MkTXT, rfloat(RF_M));
         const int shown = loop_panel();
         const float dr = rfloat(RF_DR);
         if (has_value(dr)) {

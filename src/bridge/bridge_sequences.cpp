@@ -432,6 +432,7 @@ int loop_check(float r) {
 
 int run_bridge_mode(int code) {
     if (code == 114 || code == 116) return repeated_method(code == 116);
+    g_run.sensitivity = param_value(ABRIDGEMODETXT) == HIGHSENSITIVITYTXT ? SENS_SENSITIVE : SENS_PROTECTED;
     for (;;) {
         g_run.mode = code;
         g_front.mode = code;

@@ -23,6 +23,7 @@
 #include "text/dialogs.h"
 #include "text/language.h"
 #include "text/markup.h"
+#include "vf/vf_calibration.h"
 #include "vf/vf_module.h"
 #include "xdsl/xdsl_module.h"
 
@@ -510,7 +511,7 @@ constexpr MenuItem MAIN_ITEMS[] = {
     END,
 };
 
-const MenuRecord MAIN_MENU = {MAINMENUTXT, MAINMENUTEXV, {{}, {}, {}, {}, {}, {CALBUTTXT, nullptr}}, MAIN_ITEMS};
+const MenuRecord MAIN_MENU = {MAINMENUTXT, MAINMENUTEXV, {{}, {}, {}, {}, {}, {CALBUTTXT, vf_self_calibration}}, MAIN_ITEMS};
 
 const MenuRecord* const MENU_RECORDS[] = {
     &MAIN_MENU,      &SINGLE_END_MENU,     &END_TO_END_MENU,      &TDR_MENU,      &SLAVE_MENU,

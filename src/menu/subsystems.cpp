@@ -1,9 +1,11 @@
 #include "menu/subsystems.h"
 
 #include "bridge/bridge_module.h"
+#include "bridge/dmm.h"
 #include "cable/cable_module.h"
 #include "menu/navigator.h"
 #include "tdr/tdr_module.h"
+#include "vf/vf_calibration.h"
 #include "vf/vf_module.h"
 #include "xdsl/xdsl_module.h"
 
@@ -22,6 +24,7 @@ void register_measuring_subsystems() {
     tdr_register();
     bridge_register();
     vf_register();
+    set_bridge_self_calibration(self_calibration);
     set_help_context_source([] { return g_nav.help_context; });
     xdsl_register();
 }

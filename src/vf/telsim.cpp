@@ -126,7 +126,7 @@ int32_t fixed_of(uint32_t id) {
 }
 
 // The tone generator: a 20-word packet of type 2 with both frequencies and levels.
-void tone(int low, int high) {
+void tone(int digit, int low, int high) {
     uint16_t packet[20] = {};
     packet[0] = 20;
     packet[1] = 2;
@@ -134,7 +134,7 @@ void tone(int low, int high) {
     packet[3] = uint16_t(high);
     packet[4] = uint16_t(low ? ml_tone_level(fixed_of(LOWGROUPLEVELTXT)) : 0);
     packet[5] = uint16_t(high ? ml_tone_level(fixed_of(HIGHGROUPLEVELTXT)) : 0);
-    ml_tone(packet);
+    ml_tone(digit, packet);
 }
 
 void dial(Telephone& t, char key) {
@@ -159,9 +159,9 @@ void dial(Telephone& t, char key) {
     }
     int low = 0, high = 0;
     if (!dtmf_pair(key, &low, &high)) return;
-    tone(low, high);
+    tone(key, low, high);
     delay(100);
-    tone(0, 0);
+    tone(0, 0, 0);
     delay(100);
 }
 

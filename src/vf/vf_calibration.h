@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "text/texts.h"
+
 namespace vx {
 
 constexpr uint16_t CAL_MARKER = 21930;  // 0x55AA: a valid block, a valid backup
@@ -31,6 +33,21 @@ uint16_t calibration_backup_sum();
 // The check at VF screen entry: restores the balance table from an intact
 // backup, then clears all four tables unless the block is valid.
 void check_calibration();
+
+// The frequency lists of the tables' rows (Hz, ended by 0).
+extern const int32_t CAL_WIDEBAND_FREQS[];  // 47 frequencies
+extern const int32_t CAL_VF_FREQS[];        // 36 frequencies
+
+// The calibration procedures: variant 0 RE-CALIBRATION, 1 VF CALIBRATION
+// (with SKIP and AUTO), 2 the balance step alone. Answers 1 when the end was
+// reached (validity word written), 0 after CANCEL.
+int vf_calibration(int variant);
+// The self calibration of the main menu's CAL softkey.
+int vf_self_calibration(TextId label);
+// What the BRIDGE softkey of the self calibration runs (nullptr: nothing).
+void set_bridge_self_calibration(int (*routine)(TextId label));
+// Binds the parameter actions of VFCALTXT and VFCAL0TXT.
+void vf_calibration_register();
 
 void vf_calibration_program_reset();  // program start: uncalibrated
 

@@ -154,7 +154,7 @@ void vf_packet_init(uint16_t* buffer, TextId mode) {
     buffer[0] = uint16_t(vf_packet_length(mode));
     buffer[1] = VF_PACKET_TYPE;  // a fresh buffer: the flag bit is clear
     for (int i = 2; i < VF_HEADER_WORDS; ++i) buffer[i] = 0;
-    for (int i = 0; i < VF_WORK_WORDS; ++i) buffer[VF_HEADER_WORDS + i] = uint16_t(VF_NONE);
+    for (int i = 0; i < VF_BODY_WORDS; ++i) buffer[VF_HEADER_WORDS + i] = uint16_t(VF_NO_VALUE);
 }
 
 void vf_subtest_packet(uint16_t* buffer, TextId mode, uint32_t subtest, int side) {

@@ -15,7 +15,7 @@ int32_t ml_tune(TextId mode, uint32_t impedance, uint32_t input);
 int32_t ml_retune(TextId mode, int32_t setting);
 void ml_start(int kind, TextId mode, TextId vf_mode, int32_t setting, const VfGrid& grid, int point);
 int ml_busy();
-// The finished result into the body (VF_WORK_WORDS words).
+// The finished result into the body (VF_BODY_WORDS words).
 void ml_read(int16_t* body, TextId mode, TextId vf_mode, const VfGrid& grid, int point, int subtest);
 int ml_probe_present();
 enum { REC_OPEN = 0, REC_CHECK = 1, REC_CLOSE = 2 };
@@ -25,7 +25,7 @@ void ml_event_thresholds(int32_t ahit, int32_t phit, int32_t interrupt, int32_t 
 // Telephone simulator: line relay, microphone, tone generator packet (20 words, type 2).
 void ml_line_relay(int closed);
 void ml_microphone(int on);
-void ml_tone(const uint16_t* packet);
+void ml_tone(int digit, const uint16_t* packet);  // digit 0 with frequencies 0: silence
 int16_t ml_tone_level(int32_t tenths_dbm);
 
 // ---- viewer -----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "vf/vf_module.h"
 
 #include "results/flows.h"
+#include "vf/interruption.h"
 #include "vf/vf_calibration.h"
 #include "vf/vf_demo.h"
 #include "vf/vf_screen.h"
@@ -34,6 +35,8 @@ void vf_register() {
     vf_register_dependency_steps();
     for (TextId mode : VF_SCREEN_MODES) set_mode_screen(mode, vf_screen_entry);
     set_mode_screen(SLAVETXT, slave_screen);
+    vf_calibration_register();
+    set_mode_screen(INTERRUPTIONTXT, interruption_screen_entry);
 }
 
 }  // namespace vx

@@ -28,7 +28,7 @@ namespace vx {
 
 namespace {
 
-constexpr int BUFFER_WORDS = VF_HEADER_WORDS + VF_WORK_WORDS;
+constexpr int BUFFER_WORDS = VF_HEADER_WORDS + VF_BODY_WORDS;
 constexpr int STATE_STOPPED = 0, STATE_DUE = 1, STATE_RUNNING = 2;
 constexpr int MAX_FIELDS = 16;
 
@@ -38,7 +38,7 @@ int16_t s_packet[2][BUFFER_WORDS];
 // Softkey actions.
 enum Action {
     A_NONE, A_SAVE, A_LIST, A_LIST_FIRST, A_REF, A_LEVEL, A_THR, A_FILTER, A_BANDW, A_MASK, A_TX, A_RX,
-    A_INPUT, A_GAIN, A_VIEW, A_MODE2, A_IMPED, A_SPECMODE, A_FREQ, A_RANGE, A_DUR, A_GDREF, A_VFMODE,
+    A_INPUT, A_GAIN, A_VIEW, A_IMPED, A_SPECMODE, A_FREQ, A_RANGE, A_DUR, A_GDREF, A_VFMODE,
     A_ZOOM, A_SCALE,
 };
 
@@ -78,7 +78,7 @@ struct Screen {
 };
 
 int16_t* body(int curve) { return &s_packet[curve][VF_HEADER_WORDS]; }
-int16_t word(int i) { return i >= 0 && i < VF_WORK_WORDS ? body(0)[i] : VF_NONE; }
+int16_t word(int i) { return i >= 0 && i < VF_BODY_WORDS ? body(0)[i] : VF_NO_VALUE; }
 
 TextId current_vf_mode() { return TextId(param_value(VFMODETXT)); }
 
@@ -105,6 +105,7 @@ bool graph_mode(const Screen& s) {
     if (s.kind == VF_AUTO) return true;
     if (spectrum(s) || s.mode == ECHOTXT || s.mode == GROUPDELAYTXT) return true;
     if (s.mode == IMPULSIVENOISETXT) return duration(s) >= 60;
+    if (s.mode == EVENTSTXT) return false;
     if (timed(s)) return true;
     if (transmitter(s.mode) || s.mode == TRANSRECTXT) return false;
     return s.vf_mode == SWEEPTXT || s.vf_mode == MTTSTXT || s.vf_mode == FREQ30TXT;
@@ -182,7 +183,7 @@ void elapsed_at(int32_t x, int32_t y) {
 void bar_with_readout(const Screen& s, int32_t y, int32_t v, int variant, TextId unit, bool magnitude) {
     const BarScale scale = bar_scale(s.mode);
     const int32_t offset = vf_level_offset(unit);
-    const int32_t marker = v == VF_NONE ? v : magnitude ? std::abs(v) : v;
+    const int32_t marker = v == VF_NO_VALUE ? v : magnitude ? std::abs(v) : v;
     draw_bar_meter(scale, y, marker, offset);
     if (!s.result) return;
     char text[48];
@@ -228,16 +229,16 @@ void graph_panel(Screen& s) {
         bool any = false;
         for (int p = s.grid.first; p < s.grid.end; ++p) {
             const int16_t w = word(p);
-            if (w == VF_NONE || (s.mode == IMPULSIVENOISETXT && p == 0)) continue;
+            if (w == VF_NO_VALUE || (s.mode == IMPULSIVENOISETXT && p == 0)) continue;
             if (!any || w < lo) lo = w;
             if (!any || w > hi) hi = w;
             any = true;
         }
         const TextId unit = value_unit(s);
-        value_pair(s, s.mode == IMPULSIVENOISETXT ? SUMTXT : AVGTXT, s.result ? word(0) : VF_NONE, 1, unit,
+        value_pair(s, s.mode == IMPULSIVENOISETXT ? SUMTXT : AVGTXT, s.result ? word(0) : VF_NO_VALUE, 1, unit,
                    270, 178);
-        value_pair(s, MINTXT, any ? lo : VF_NONE, 1, unit, 270, 190);
-        value_pair(s, MAXTXT, any ? hi : VF_NONE, 1, unit, 270, 202);
+        value_pair(s, MINTXT, any ? lo : VF_NO_VALUE, 1, unit, 270, 190);
+        value_pair(s, MAXTXT, any ? hi : VF_NO_VALUE, 1, unit, 270, 202);
     } else {
         setting_at(s, VFIMPEDTXT, 85, 190);
     }
@@ -260,7 +261,7 @@ void graph_panel(Screen& s) {
 void single_value_panel(Screen& s) {
     const TextId unit = value_unit(s);
     if (s.mode == NOISEWITHTONETXT || (s.vf_mode == WITHTONETXT && s.mode != WBRECEIVERTXT)) {
-        draw_bar_meter(bar_scale(NOISEWITHTONETXT), 80, s.result ? word(0) : VF_NONE, 0);
+        draw_bar_meter(bar_scale(NOISEWITHTONETXT), 80, s.result ? word(0) : VF_NO_VALUE, 0);
         if (s.result) {
             // S/N in dB, the signal as a level, the noise in dBm0p.
             value_pair_as(TOTALDISTORTIONTXT, SNTXT, word(0), 1, DBTXT, 100, 100);
@@ -268,7 +269,7 @@ void single_value_panel(Screen& s) {
             value_pair_as(TOTALDISTORTIONTXT, NOISETXT, word(1), 2, DBMTXT, 100, 124);
         }
     } else {
-        bar_with_readout(s, 80, s.result ? word(0) : VF_NONE, 0, unit, false);
+        bar_with_readout(s, 80, s.result ? word(0) : VF_NO_VALUE, 0, unit, false);
     }
     setting_at(s, VFINPUTTXT, 160, 132, INPUTL1TXT);
     setting_at(s, VFIMPEDTXT, 160, 144);
@@ -294,25 +295,25 @@ void voltage_panel(Screen& s) {
     const TextId unit = s.mode == VFVOLTAGETXT ? VTXT : MATXT;
     set_cursor(BAR_X, 30);
     draw_text(DCTXT);
-    bar_with_readout(s, 50, s.result ? word(0) : VF_NONE, 0, unit, true);
+    bar_with_readout(s, 50, s.result ? word(0) : VF_NO_VALUE, 0, unit, true);
     set_cursor(BAR_X, 120);
     draw_text(ACTXT);
-    bar_with_readout(s, 140, s.result ? word(1) : VF_NONE, 0, unit, true);
+    bar_with_readout(s, 140, s.result ? word(1) : VF_NO_VALUE, 0, unit, true);
 }
 
 void jitter_panel(Screen& s) {
     const int32_t v[4] = {word(0), word(1), word(2), word(3)};
     const TextId labels[4] = {PHASEJITTER2TXT, FREQERRORTXT, VFFREQTXT, LEVELTXT};
     const TextId units[4] = {0, HZTXT, HZTXT, DBMTXT};
-    for (int i = 0; i < 4; ++i) value_pair(s, labels[i], s.result ? v[i] : VF_NONE, i < 3 ? i : 3, units[i],
+    for (int i = 0; i < 4; ++i) value_pair(s, labels[i], s.result ? v[i] : VF_NO_VALUE, i < 3 ? i : 3, units[i],
                                            170, 40 + 12 * i);
     setting_at(s, VFIMPEDTXT, 170, 130);
 }
 
 void events_panel(Screen& s) {
     const TextId labels[4] = {AMPLITUDEHITTXT, PHASEHITTXT, INTERRUPTIONTXT, IMPULSIVENOISETXT};
-    for (int i = 0; i < 4; ++i) value_pair(s, labels[i], s.result ? word(i + 1) : VF_NONE, 1, 0, 170, 30 + 12 * i);
-    value_pair(s, REFERENCELEVELTXT, s.result ? word(0) : VF_NONE, 0, DBMTXT, 170, 84);
+    for (int i = 0; i < 4; ++i) value_pair(s, labels[i], s.result ? word(i + 1) : VF_NO_VALUE, 1, 0, 170, 30 + 12 * i);
+    value_pair(s, REFERENCELEVELTXT, s.result ? word(0) : VF_NO_VALUE, 0, DBMTXT, 170, 84);
     setting_at(s, AHITTHRTXT, 170, 102);
     setting_at(s, PHITTHRTXT, 170, 114);
     setting_at(s, INTTHRTXT, 170, 126);
@@ -323,7 +324,7 @@ void events_panel(Screen& s) {
 }
 
 void impulse_count_panel(Screen& s) {
-    value_pair(s, IMPULSECOUNTTXT, s.result ? word(0) : VF_NONE, 1, 0, 170, 60);
+    value_pair(s, IMPULSECOUNTTXT, s.result ? word(0) : VF_NO_VALUE, 1, 0, 170, 60);
     setting_at(s, IMPNOISETHRMVTXT, 170, 84);
     setting_at(s, VFDURATIONTXT, 170, 96);
     elapsed_at(250, 96);
@@ -332,7 +333,7 @@ void impulse_count_panel(Screen& s) {
 }
 
 void transmitter_panel(Screen& s) {
-    set_cursor(160, 120);
+    set_cursor(160, 132);
     draw_text(LINETXT);
     if (s.mode == NOISEGENTXT) {
         setting_at(s, VFLEVELNOISETXT, 160, 144, LEVELTXT);
@@ -395,7 +396,7 @@ void transrec_panel(Screen& s) {
         const int32_t x = s.side == 1 ? 2 : 162;
         frame(x, 30, 156, 80, C_BLACK);
     }
-    bar_with_readout(s, 150, s.result ? word(0) : VF_NONE, 0, value_unit(s), false);
+    bar_with_readout(s, 150, s.result ? word(0) : VF_NO_VALUE, 0, value_unit(s), false);
 }
 
 void draw_panel(Screen& s) {
@@ -409,7 +410,7 @@ void draw_panel(Screen& s) {
     } else if (s.mode == VFVOLTAGETXT || s.mode == VFCURRENTTXT) {
         voltage_panel(s);
     } else if (s.mode == VFRESISTANCETXT) {
-        bar_with_readout(s, 80, s.result ? word(0) : VF_NONE, 0, OHMTXT, false);
+        bar_with_readout(s, 80, s.result ? word(0) : VF_NO_VALUE, 0, OHMTXT, false);
     } else if (s.mode == PHASEJITTERTXT) {
         jitter_panel(s);
     } else if (s.mode == EVENTSTXT) {
@@ -457,7 +458,10 @@ void draw_title(const Screen& s) {
 
 // The modes that offer the 1 FREQ / MTTS / SWEEP switch, by their option list.
 void vf_mode_softkey(Screen& s) {
-    if (spectrum(s) || s.mode == ECHOTXT) return;
+    const TextId m = s.mode;
+    if (m != TRANSMITTINGTXT && m != RECEIVINGTXT && m != LOSSNEXTTXT && m != RETURNLOSSTXT && m != BALANCETXT &&
+        m != IMPEDANCETXT && m != SELOSSTXT)
+        return;
     const uint32_t* options = param_options(VFMODETXT);
     if (!options || list_count(options) < 2 || param_access_of(VFMODETXT) < ACCESS_READONLY) return;
     for (int i = 0; options[i]; ++i) {
@@ -471,7 +475,7 @@ void vf_mode_softkey(Screen& s) {
 void choose_softkeys(Screen& s) {
     for (Softkey& k : s.keys) k = Softkey{0, A_NONE, 0};
     if (s.kind != VF_NEW) {
-        if (s.result && s.kind == VF_VIEW && !spectrum(s)) s.keys[1] = Softkey{LISTBUTTXT, A_LIST, 0};
+        if (s.result && s.kind == VF_VIEW && graph_mode(s)) s.keys[1] = Softkey{LISTBUTTXT, A_LIST, 0};
         if (s.kind == VF_VIEW && s.result && s.curves > 1) s.keys[4] = Softkey{LISTBUTTXT, A_LIST_FIRST, 0};
         if (s.kind == VF_AUTO && graph_mode(s)) s.keys[1] = Softkey{LISTBUTTXT, A_LIST, 0};
         return;
@@ -485,7 +489,7 @@ void choose_softkeys(Screen& s) {
     else if (m == SPECTRUMTXT && stopped) s.keys[0] = Softkey{REFBUTTXT, A_REF, 0};
     else if (transmitter(m)) s.keys[0] = Softkey{LEVELBUTTXT, A_LEVEL, 0};
     // 2
-    if (result_keys && m != TRANSRECTXT) s.keys[1] = Softkey{LISTBUTTXT, A_LIST, 0};
+    if (result_keys && graph_mode(s)) s.keys[1] = Softkey{LISTBUTTXT, A_LIST, 0};
     else if (settings && (m == IMPULSIVENOISETXT || m == EVENTSTXT)) s.keys[1] = Softkey{THRESHOLDBUTTXT, A_THR, 0};
     else if (settings && (m == NOISETXT || m == WIDEBANDNOISETXT) && param_access_of(VFFILTERTXT) >= ACCESS_READONLY)
         s.keys[1] = Softkey{FILTERBUTTXT, A_FILTER, 0};
@@ -500,7 +504,6 @@ void choose_softkeys(Screen& s) {
     else if (m == RECEIVINGTXT || m == WBRECEIVERTXT || m == NOISETXT || m == WIDEBANDNOISETXT ||
              m == NOISEWITHTONETXT || m == IMPULSIVENOISETXT || m == TRANSRECTXT)
         s.keys[2] = Softkey{INPUTBUTTXT, A_INPUT, 0};
-    else if (param_access_of(VFMODE2TXT) >= ACCESS_READONLY) s.keys[2] = Softkey{MODEBUTTXT, A_MODE2, 0};
     // 4
     if (m == SPECTRUMTXT) s.keys[3] = Softkey{MODEBUTTXT, A_SPECMODE, 0};
     else if (m != SPECTROGRAMTXT && m != VFVOLTAGETXT && m != VFCURRENTTXT && m != VFRESISTANCETXT)
@@ -535,7 +538,7 @@ void draw_bottom_line(const Screen& s) {
     if (s.state != STATE_STOPPED) {
         set_cursor(160, 214);
         draw_text_centred(MEASPROGRESSTXT);
-    } else if (!s.result) {
+    } else {
         set_cursor(160, 214);
         draw_text_centred(PRESSSTARTTXT);
     }
@@ -570,7 +573,7 @@ void store_packet(Screen& s) {
 // The screen rebuilt without a result: an empty body, stored, the entry working.
 void drop_result(Screen& s) {
     s.result = false;
-    for (int i = 0; i < VF_WORK_WORDS; ++i) body(0)[i] = VF_NONE;
+    for (int i = 0; i < VF_BODY_WORDS; ++i) body(0)[i] = VF_NO_VALUE;
     store_packet(s);
     if (s.storing) set_result_state(0);
 }
@@ -635,8 +638,8 @@ void event_reference(Screen& s) {
     VfGrid g;
     ml_start(s.kind, LOSSNEXTTXT, FREQ1TXT, s.setting, g, 0);
     while (ml_busy()) idle();
-    int16_t level[VF_WORK_WORDS];
-    for (int16_t& w : level) w = VF_NONE;
+    int16_t level[VF_BODY_WORDS];
+    for (int16_t& w : level) w = VF_NO_VALUE;
     ml_read(level, RECEIVINGTXT, FREQ1TXT, g, 0, 0);
     body(0)[0] = level[0];
     meas_lamp_off();
@@ -649,7 +652,7 @@ void event_reference(Screen& s) {
 }
 
 // Answers 1 when the screen must end (a spectrogram's recording failed or stopped).
-int cycle(Screen& s, bool& redraw) {
+int cycle(Screen& s, bool& redraw, bool& changed) {
     if (s.state == STATE_DUE) {
         if (s.mode == SPECTROGRAMTXT && !ml_recording(REC_CHECK)) {
             stop(s);
@@ -675,6 +678,7 @@ int cycle(Screen& s, bool& redraw) {
     const int32_t t = elapsed();
     if (timed(s)) s.point = timed_slot(s, t);
     ml_read(body(0), s.mode, s.vf_mode, s.grid, s.point, 0);
+    changed = true;
     if (sweep_mode(s)) {
         s.cursor = s.point;
         if (++s.point >= s.grid.end) s.point = s.grid.first;
@@ -685,7 +689,7 @@ int cycle(Screen& s, bool& redraw) {
     if (timed(s)) {
         const int32_t d = duration(s);
         int c = timed_slot(s, t);
-        if (c > s.grid.first && word(c) == VF_NONE) --c;
+        if (c > s.grid.first && word(c) == VF_NO_VALUE) --c;
         s.cursor = c;
         if (d >= 60 && s.storing) set_result_state(1);
         if ((d != 0 && t >= d) || (s.mode == IMPULSIVENOISETXT && word(0) == -1)) {
@@ -871,7 +875,6 @@ int softkey(Screen& s, int n) {
     case A_INPUT: edit_and_apply(s, VFINPUTTXT, true); break;
     case A_GAIN: edit_and_apply(s, VFINPUTGAINTXT, true, 140, 202); break;
     case A_VIEW: s.level_view = !s.level_view; break;
-    case A_MODE2: edit_and_apply(s, VFMODE2TXT, false); break;
     case A_IMPED: edit_and_apply(s, tx ? VFTXIMPEDTXT : VFIMPEDTXT, true); break;
     case A_SPECMODE: edit_and_apply(s, VFMODETXT, true, 50, 202); break;
     case A_FREQ:
@@ -920,7 +923,7 @@ void zoom(Screen& s, int up) {
     s.zoom = up ? (s.zoom * 2 > 4 ? 4 : s.zoom * 2) : (s.zoom / 2 < 1 ? 1 : s.zoom / 2);
     const TextId unit = value_unit(s);
     int32_t v = word(s.cursor);
-    v = (v == VF_NONE ? 0 : v) - vf_level_offset(unit);
+    v = (v == VF_NO_VALUE ? 0 : v) - vf_level_offset(unit);
     if (unit == DBMPHZTXT) v += 2000;
     int32_t o = -(6000 / s.zoom) - v;
     const int32_t hi = 12000 - 12000 / s.zoom;
@@ -950,10 +953,10 @@ int run(Screen& s) {
                 key = read_key();
             }
             if (key == KEY_NONE) {
-                bool full = false;
-                if (cycle(s, full)) return leave(s);
+                bool full = false, changed = false;
+                if (cycle(s, full, changed)) return leave(s);
                 if (full) redraw = true;
-                else if (s.result && s.state == STATE_DUE) redraw_values(s);
+                else if (changed) redraw_values(s);
                 continue;
             }
             if (key == KEY_POWER) return leave(s);

@@ -12,15 +12,18 @@ namespace vx {
 
 constexpr uint16_t VF_PACKET_TYPE = 18;
 constexpr int VF_HEADER_WORDS = 6;
-constexpr int VF_WORK_WORDS = 505;      // the work buffer's body
+constexpr int VF_BODY_WORDS = 505;      // the work buffer's body
 constexpr int VF_PACKET_WORDS = 310;    // stored length
 constexpr int VF_ECHO_PACKET_WORDS = 510;
-constexpr int16_t VF_NONE = -32768;
+constexpr int16_t VF_NO_VALUE = -32768;
+// Earlier names of the two, kept for the callers that use them.
+constexpr int VF_WORK_WORDS = VF_BODY_WORDS;
+constexpr int16_t VF_NONE = VF_NO_VALUE;
 
 // The stored length of a mode's packet: 510 in ECHO, else 310.
 int vf_packet_length(TextId mode);
 // Writes a fresh packet header (length, type 18, words 2..5 zero) and fills
-// the body with -32768. buffer holds VF_HEADER_WORDS + VF_WORK_WORDS words.
+// the body with -32768. buffer holds VF_HEADER_WORDS + VF_BODY_WORDS words.
 void vf_packet_init(uint16_t* buffer, TextId mode);
 
 // ---- the point grid ----------------------------------------------------------------

@@ -24,7 +24,6 @@ namespace {
 
 XdslRun s_run;
 SubtestFill s_fill = nullptr;
-SubtestStore s_store = nullptr;
 
 // ---- parameter pages -----------------------------------------------------------
 
@@ -325,7 +324,6 @@ namespace {
 
 // The sub-test's row as a VF result packet of the working entry.
 int store_subtest(TextId subtest, const int16_t* body, int count) {
-    if (s_store) return s_store(subtest, body, 0, count);
     static uint16_t packet[VF_HEADER_WORDS + VF_WORK_WORDS];
     vf_subtest_packet(packet, TextId(param_value(MEASMODETXT)), subtest, 0);
     int words = std::min<int>(count, packet[0] - VF_HEADER_WORDS);
@@ -354,7 +352,6 @@ void read_stored_rows(XdslRun* run) {
 
 const XdslRun& xdsl_last_run() { return s_run; }
 void set_subtest_fill(SubtestFill fill) { s_fill = fill; }
-void set_subtest_store(SubtestStore store) { s_store = store; }
 void xdsl_sequence_program_reset() { s_run.count = 0, s_run.estimated = false; }
 
 void xdsl_estimate_run(XdslRun* run) {

@@ -20,10 +20,6 @@ int xdsl_auto_test_screen();
 // for the sub-test switch (LOSSTXT, NOISETXT, ...) of the current system.
 using SubtestFill = void (*)(TextId subtest, int16_t* body, int first, int end);
 void set_subtest_fill(SubtestFill fill);
-// Where a sub-test's row is stored: appends it to the working result; 0 when
-// the memory is full.
-using SubtestStore = int (*)(TextId subtest, const int16_t* body, int first, int end);
-void set_subtest_store(SubtestStore store);
 
 // The rows of the last run, on the system's grid, and its estimates.
 struct XdslRun {

@@ -153,11 +153,6 @@ void set_fixed(uint32_t id, int32_t v) {
 
 }  // namespace
 
-void xdsl_apply_profile(bool viewing) {
-    TextId e = param_value(EVALUATIONTXT);
-    xdsl_apply_record(xdsl_profile(e), xdsl_adsl(e) || xdsl_vdsl(e), viewing);
-}
-
 void xdsl_apply_record(const XdslProfile* p, bool dsl, bool viewing) {
     if (!p) return;
     if (!viewing) {

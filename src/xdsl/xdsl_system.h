@@ -22,11 +22,10 @@ bool xdsl_sysindep(TextId evaluation);
 bool xdsl_userdef(TextId evaluation);
 bool xdsl_vectoring(TextId evaluation);
 
-// The system step's copy of the current system's profile record into the
-// parameters (all but the access states are kept while viewing), and the
-// access states of the options that follow DPBO and UPBO.
-void xdsl_apply_profile(bool viewing);
+// A profile record copied into the parameters as the system step does (all
+// but the access states kept while viewing): the start of a new user set.
 void xdsl_apply_record(const XdslProfile* p, bool dsl, bool viewing);
+// The access states of the options that follow DPBO and UPBO.
 void xdsl_option_access();
 
 // MINRATEUPTXT and MINRATEDOWNTXT from the choices of their rate lists.

@@ -1,0 +1,67 @@
+# Shots, languages, the gallery and animated captures of vornax-cli, end to end.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+function(run expect_rc)
+  execute_process(COMMAND ${CLI} ${ARGN} WORKING_DIRECTORY ${WORK}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL expect_rc)
+    message(FATAL_ERROR "vornax-cli ${ARGN}: exit ${rc}, expected ${expect_rc}\n${out}\n${err}")
+  endif()
+  set(last_err "${err}" PARENT_SCOPE)
+endfunction()
+
+set(clock --clock "2026-02-03 04:05:06")
+set(script "POWER wait=3000 shot=main DOWN ENTER wait=500 shot=single_end")
+
+# Two shots in two languages: four pictures, different between the languages,
+# each the same as the end-of-run screenshot of the same state.
+run(0 ${clock} --locale en,de --keys "${script}" --shots gallery --gallery)
+foreach(lang en de)
+  foreach(name main single_end)
+    if(NOT EXISTS ${WORK}/gallery/${lang}/${name}.png)
+      message(FATAL_ERROR "missing shot ${lang}/${name}.png")
+    endif()
+  endforeach()
+  run(0 ${clock} --locale ${lang} --keys "${script}" --settle 0 --screenshot end_${lang}.png)
+  file(SHA256 ${WORK}/end_${lang}.png h_end)
+  file(SHA256 ${WORK}/gallery/${lang}/single_end.png h_shot)
+  if(NOT h_end STREQUAL h_shot)
+    message(FATAL_ERROR "${lang}: the shot differs from --screenshot of the same state")
+  endif()
+endforeach()
+file(SHA256 ${WORK}/gallery/en/single_end.png h_en)
+file(SHA256 ${WORK}/gallery/de/single_end.png h_de)
+if(h_en STREQUAL h_de)
+  message(FATAL_ERROR "the English and German shots are the same picture")
+endif()
+file(READ ${WORK}/gallery/index.html html)
+if(NOT html MATCHES "de/single_end.png" OR NOT html MATCHES "en/main.png" OR html MATCHES "<script")
+  message(FATAL_ERROR "index.html does not show every shot in every language:\n${html}")
+endif()
+
+# Names that could leave the folder, or be no file name, are script errors.
+foreach(bad "shot=../x" "shot=a/b" "shot=" "shot=a.png" "shot=ä")
+  run(2 --keys "POWER ${bad}" --shots gallery)
+  if(NOT last_err MATCHES "bad shot name")
+    message(FATAL_ERROR "'${bad}': ${last_err}")
+  endif()
+endforeach()
+
+# One-language outputs refuse a run in several languages.
+run(2 --locale all --keys "POWER" --text)
+run(2 --locale en,en --keys "POWER")
+
+# An unwritable shots folder is an output error.
+file(WRITE ${WORK}/plain "x")
+run(3 --keys "POWER shot=a" --shots plain)
+
+# The animated capture: a GIF89a that loops, deterministic.
+run(0 ${clock} --keys "POWER wait=3000 DOWN ENTER wait=2000" --gif a.gif --scale 2)
+run(0 ${clock} --keys "POWER wait=3000 DOWN ENTER wait=2000" --gif b.gif --scale 2)
+file(READ ${WORK}/a.gif head LIMIT 6 HEX)
+file(SHA256 ${WORK}/a.gif ha)
+file(SHA256 ${WORK}/b.gif hb)
+if(NOT head STREQUAL "474946383961" OR NOT ha STREQUAL hb)
+  message(FATAL_ERROR "the GIF is no GIF89a or differs between two runs")
+endif()

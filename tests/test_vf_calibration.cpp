@@ -1,0 +1,168 @@
+// The VF calibration: frequency lists, the procedures against the demo
+// results (every measured step reads a bad value), the transmitter entry
+// limits, the ways out and the self calibration of the main menu.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "firmware_run.h"
+#include "host/hw.h"
+#include "vf/vf_calibration.h"
+#include "vf/viewer.h"
+
+using namespace vx;
+
+namespace {
+
+int list_length(const int32_t* list) {
+    int n = 0;
+    while (list[n] != 0) ++n;
+    return n;
+}
+
+TEST(VfCalLists, LengthsOrderAndEnds) {
+    struct Case {
+        const char* name;
+        const int32_t* list;
+        int length;
+        int32_t first, last;
+    } cases[] = {
+        {"wideband", CAL_WIDEBAND_FREQS, 47, 500, 30000000},
+        {"VF", CAL_VF_FREQS, 36, 100, 20000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = list_length(c.list);
+        ASSERT_EQ(n, c.length);
+        EXPECT_LE(n, CAL_ROW_WORDS);
+        EXPECT_EQ(c.list[0], c.first);
+        EXPECT_EQ(c.list[n - 1], c.last);
+        for (int i = 1; i < n; ++i) EXPECT_LT(c.list[i - 1], c.list[i]) << i;
+    }
+}
+
+// Runs a procedure variant on the firmware side and keeps its answer.
+struct CalRun {
+    int answer = -1;
+    bool fine_after = false;
+    std::unique_ptr<FirmwareRun> run;
+
+    explicit CalRun(int variant, const std::string& script) {
+        run = std::make_unique<FirmwareRun>([this, variant] {
+            set_seconds(5000);
+            answer = vf_calibration(variant);
+            fine_after = fine_format();
+        });
+        run->keys("wait=500 " + script + " wait=500");
+    }
+    bool shows(const std::string& s) const { return run->host->shows(s); }
+    std::string dump() const { return run->host->text_dump(); }
+};
+
+TEST(VfCalProcedures, MeasuredStepsReadBadValuesAndCancelWritesNoValidity) {
+    // Variant 1 skips the transmitter step; the demo's 90.00 dB negated is
+    // outside the receiver limits, 52.20 dB outside the balance limits.
+    struct Case {
+        int variant;
+        const char* to_step;
+        const char* value;
+    } cases[] = {
+        {1, "F5 wait=300 F2", "-90.00"},
+        {1, "F5 wait=300 F5 wait=300 F2", "52.20"},
+        {1, "F5 wait=300 F5 wait=300 F5 wait=300 F2", "90.00"},
+        {2, "F2", "52.20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to_step);
+        CalRun before(c.variant, c.to_step);
+        EXPECT_TRUE(before.shows("BAD VALUE")) << before.dump();
+        EXPECT_TRUE(before.shows(c.value)) << before.dump();
+        EXPECT_EQ(before.answer, -1);
+        EXPECT_FALSE(fine_format());
+        before.run->keys("F2 wait=300");  // Retry measures again
+        EXPECT_TRUE(before.shows("BAD VALUE")) << before.dump();
+        EXPECT_EQ(before.answer, -1);
+        before.run->keys("F5 wait=300");  // CANCEL
+        EXPECT_EQ(before.answer, 0) << before.dump();
+        EXPECT_NE(g_vfcal.valid, CAL_MARKER);
+        EXPECT_NE(g_vfcal.backup_marker, CAL_MARKER);
+        EXPECT_TRUE(before.fine_after);
+        if (c.variant != 2) {
+            EXPECT_GE(g_vfcal.time, 5000u);
+        }
+    }
+}
+
+TEST(VfCalProcedures, SkipThroughVariantOneWritesValidityAndAsksToSave) {
+    CalRun r(1, "F5 wait=300 F5 wait=300 F5 wait=300 F5 wait=300");
+    EXPECT_TRUE(r.shows("SAVE CALIBRATION DATA")) << r.dump();
+    r.run->keys("F2 wait=300");
+    EXPECT_EQ(r.answer, 1) << r.dump();
+    EXPECT_EQ(g_vfcal.valid, CAL_MARKER);
+    EXPECT_NE(g_vfcal.backup_marker, CAL_MARKER);
+    EXPECT_GE(g_vfcal.time, 5000u);
+    EXPECT_TRUE(r.fine_after);
+}
+
+TEST(VfCalProcedures, TransmitterEntryAcceptsWithinOneDb) {
+    // Variant 0 starts the manual entry at once: 600 Ohm row, 100 Hz first.
+    CalRun r(0, "1 0 0 ENTER wait=300");
+    EXPECT_TRUE(r.shows("110  Hz")) << r.dump();
+    EXPECT_FALSE(r.shows("BAD VALUE"));
+    EXPECT_EQ(g_vfcal.tx[1][0], 100);
+    r.run->keys("F1 5 0 ENTER wait=300");  // -0.50 at 110 Hz
+    EXPECT_EQ(g_vfcal.tx[1][1], -50);
+    r.run->keys("1 0 1 ENTER wait=300");
+    EXPECT_TRUE(r.shows("BAD VALUE")) << r.dump();
+    EXPECT_TRUE(r.shows("120  Hz"));
+    EXPECT_EQ(g_vfcal.tx[1][2], 0);
+    r.run->keys("F2 wait=300 9 9 ENTER wait=300");  // Retry takes the same frequency
+    EXPECT_EQ(g_vfcal.tx[1][2], 99);
+    EXPECT_TRUE(r.shows("130  Hz")) << r.dump();
+    EXPECT_EQ(r.answer, -1);
+}
+
+TEST(VfCalProcedures, PowerCountsAsCancelButSetsTimeAndFineFormat) {
+    CalRun r(0, "POWER wait=500");
+    EXPECT_EQ(r.answer, 0) << r.dump();
+    EXPECT_NE(g_vfcal.valid, CAL_MARKER);
+    EXPECT_GE(g_vfcal.time, 5000u);
+    EXPECT_TRUE(r.fine_after);
+}
+
+TEST(VfCalProcedures, AutoTransmitterStepFindsNoFarUnit) {
+    CalRun r(1, "F3 wait=300");
+    EXPECT_TRUE(r.shows("SLAVE NOT RESPONDING")) << r.dump();
+    r.run->keys("F2 wait=300");
+    EXPECT_TRUE(r.shows("SLAVE NOT RESPONDING"));
+    EXPECT_EQ(r.answer, -1);
+    r.run->keys("F5 wait=300");
+    EXPECT_EQ(r.answer, 0);
+    EXPECT_NE(g_vfcal.valid, CAL_MARKER);
+}
+
+TEST(VfCalSelf, MainMenuCalLossFailsOnTheDemoLoop) {
+    HeadlessHost host;
+    host.start();
+    std::string error;
+    ASSERT_TRUE(host.keys("POWER wait=3000", &error)) << error;
+    host.advance(700);
+    ASSERT_TRUE(host.shows("MAIN MENU")) << host.text_dump();
+    ASSERT_TRUE(host.keys("F6 wait=300", &error)) << error;
+    host.advance(500);
+    EXPECT_TRUE(host.shows("SELF CALIBRATION")) << host.text_dump();
+    ASSERT_TRUE(host.keys("F2 wait=300", &error)) << error;
+    host.advance(500);
+    EXPECT_TRUE(host.shows("Continue")) << host.text_dump();
+    ASSERT_TRUE(host.keys("F2 wait=500", &error)) << error;
+    host.advance(800);
+    EXPECT_TRUE(host.shows("SELF CALIBRATION FAILED")) << host.text_dump();
+    EXPECT_EQ(g_vfcal.self_offset, 0);
+    EXPECT_TRUE(fine_format());
+    ASSERT_TRUE(host.keys("ESC wait=300 ESC wait=300", &error)) << error;
+    host.advance(500);
+    EXPECT_TRUE(host.shows("MAIN MENU")) << host.text_dump();
+}
+
+}  // namespace
