@@ -54,7 +54,7 @@ struct Cli {
 // An option's action: false with *err set for bad usage (exit 2).
 using Apply = bool (*)(Cli& cli, const char* value, std::string* err);
 
-struct OptionSpec {
+struct Option {
     const char* short_name;  // "" when none
     const char* long_name;
     const char* arg;         // nullptr for a flag
@@ -143,7 +143,7 @@ bool output_possible(const std::string& path, std::string* err) {
 
 std::string usage_text();
 
-const OptionSpec OPTIONS[] = {
+const Option OPTIONS[] = {
     {"-k", "--keys", "SCRIPT", "run a key script; may be repeated, runs in order",
      [](Cli& c, const char* v, std::string* err) {
          if (parse_script(v, c.actions, err)) return true;
@@ -306,7 +306,7 @@ const OptionSpec OPTIONS[] = {
 
 std::string usage_text() {
     std::string s = "usage: vornax-cli [options]\n";
-    for (const OptionSpec& o : OPTIONS) {
+    for (const Option& o : OPTIONS) {
         std::string head = "  ";
         head += *o.short_name ? std::string(o.short_name) + ", " : "    ";
         head += o.long_name;
@@ -483,17 +483,17 @@ int main(int argc, char** argv) {
 
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& o : OPTIONS)
-            if ((*o.short_name && std::strcmp(a, o.short_name) == 0) || std::strcmp(a, o.long_name) == 0) spec = &o;
-        if (!spec) return usage_error("unknown option '" + quote_for_message(a) + "'");
+        const Option* option = nullptr;
+        for (const Option& o : OPTIONS)
+            if ((*o.short_name && std::strcmp(a, o.short_name) == 0) || std::strcmp(a, o.long_name) == 0) option = &o;
+        if (!option) return usage_error("unknown option '" + quote_for_message(a) + "'");
         const char* value = nullptr;
-        if (spec->arg) {
-            if (i + 1 >= argc) return usage_error(std::string(spec->long_name) + " needs " + spec->arg);
+        if (option->arg) {
+            if (i + 1 >= argc) return usage_error(std::string(option->long_name) + " needs " + option->arg);
             value = argv[++i];
         }
         std::string err;
-        if (!spec->apply(cli, value, &err)) return usage_error(err);
+        if (!option->apply(cli, value, &err)) return usage_error(err);
         if (cli.done) return EXIT_OK;
     }
     if (!cli.movie.empty() && !cli.record.empty()) return usage_error("--movie and --record exclude each other");

@@ -391,7 +391,7 @@ TEST(BridgeStored, EveryModeCodeViewsAndLeavesOnEsc) {
             answer = show_result(FORM_VIEW);
         });
         run.keys("wait=2500 ESC wait=200");
-        const bool known = code != 99 && code != 102 && code != 103 && code != 121;
+        const bool known = code != 99;  // the automatic tests' pages are registered at program start
         EXPECT_EQ(answer, known ? 1 : 0) << code << "\n" << run.host->text_dump();
         if (code == 99) {
             EXPECT_TRUE(run.host->shows("ERROR"));

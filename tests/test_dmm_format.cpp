@@ -151,10 +151,10 @@ TEST_F(DmmFormat, LimitMarkTakesThePlaceOfTheEqualsSign) {
     set_cursor(X - 2 - string_width("="), Y);
     draw_string("=");
     set_cursor(X, Y);
-    value_with_limits(5e9f, OMEGATXT, 1e4f, 1e9f, 2);
+    value_with_limits(5e9f, OMEGATXT, 1e4f, 3e8f, 2);
     const std::string r = row(Y);
     EXPECT_EQ(r.find('='), std::string::npos) << r;
-    EXPECT_EQ(r, "> 1.0G\xCE\xA9") << r;
+    EXPECT_EQ(r, "> 0.3G\xCE\xA9") << r;
 }
 
 }  // namespace

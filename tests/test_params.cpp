@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "params/dependency.h"
 #include "params/params.h"
 #include "params_tool_paths.h"
 #include "text/language.h"
@@ -22,6 +23,9 @@ namespace {
 
 struct Params : ::testing::Test {
     void SetUp() override {
+        // The bare table: no measuring subsystem's rules (earlier tests of
+        // this process may have registered them).
+        for (int step = 1; step <= DEPENDENCY_STEPS; ++step) set_dependency_step(step, nullptr);
         params_program_reset();
         ASSERT_EQ(param_load(0), 1);  // a fresh memory has no stamp: defaults
     }

@@ -1,9 +1,10 @@
 #include "bridge/auto_pages.h"
 
 #include <cmath>
-#include <cstring>
 #include <initializer_list>
 
+#include "bridge/bridge_format.h"
+#include "bridge/bridge_measure.h"
 #include "bridge/dmm_format.h"
 #include "display/draw.h"
 #include "display/font.h"
@@ -28,44 +29,6 @@ void right_at(int32_t x, int32_t y, TextId text) {
     draw_text_right(text);
 }
 
-// The label, 3 pixels, "=" and 2 pixels end at x; the value follows from x.
-void label_value(int32_t x, int32_t y, TextId label) {
-    const int eq = string_width("=");
-    set_cursor(x - 2 - eq, y);
-    draw_string("=");
-    set_cursor(x - 2 - eq - 3, y);
-    draw_text_right(label);
-    set_cursor(x, y);
-}
-
-// The lines of a text centred on x = 160 from y, in a frame.
-void framed_text(TextId text, int32_t y) {
-    char buffer[TEXT_BUFFER];
-    copy_text(buffer, sizeof buffer, text);
-    int lines = 1, widest = 0;
-    for (char* line = buffer;;) {
-        char* end = std::strchr(line, '\n');
-        if (end) *end = 0;
-        const int w = string_width(line);
-        if (w > widest) widest = w;
-        if (!end) break;
-        *end = '\n';
-        line = end + 1;
-        ++lines;
-    }
-    const int h = font_height();
-    frame(160 - widest / 2 - 4, y - 2, widest + 9, lines * (h + 1) + 3, C_BLACK);
-    char* line = buffer;
-    for (int i = 0; i < lines; ++i) {
-        char* end = std::strchr(line, '\n');
-        if (end) *end = 0;
-        set_cursor(160, y + i * (h + 1));
-        draw_string_centred(line);
-        if (!end) break;
-        line = end + 1;
-    }
-}
-
 void sensitivity_word(int32_t x, int32_t y, int sensitivity) {
     at(x, y);
     draw_text(sensitivity == 4 ? PROTECTEDTXT : SENSITIVETXT);
@@ -73,7 +36,7 @@ void sensitivity_word(int32_t x, int32_t y, int sensitivity) {
 
 void open_end_prompt(int32_t y, bool remote) {
     if (remote) {
-        framed_text(JOINCLOSER175TXT, y);
+        framed_lines(JOINCLOSER175TXT, y);
         return;
     }
     centred_at(160, y, OPENTHEFAREND1TXT);
@@ -103,15 +66,6 @@ AutoPageValues empty_page_values() {
     v.sensitivity = 4;
     v.remote = false;
     return v;
-}
-
-TextId remote_unit_name(int kind) {
-    switch (kind) {
-        case 0: return NONETXT;
-        case 10: return KIRNOTXT;
-        case 20: return QUORINSTXT;
-        default: return SLAVETXT;
-    }
 }
 
 // ---- quick test -------------------------------------------------------------
@@ -292,7 +246,7 @@ void pair_picture(TextId title, int32_t title_y, int32_t dy, int sensitivity, in
     centred_at(46, 57 + dy, BRIDGETXT);
     centred_at(46, 81 + dy, sensitivity == 4 ? PROTECTEDTXT : SENSITIVETXT);
     frame(252, 33 + dy, 54, 55, C_BLACK);
-    centred_at(279, 54 + dy, remote_unit_name(remote_kind));
+    centred_at(279, 54 + dy, remote_kind_name(remote_kind));
 }
 
 void pair_condition_values(const PairPageValues& p) {
@@ -300,12 +254,12 @@ void pair_condition_values(const PairPageValues& p) {
     select_font(2);
     auto general = [](int32_t x, int32_t y, TextId label, float v, TextId unit, float lo, float hi, int form) {
         if (!has_value(v)) return;
-        label_value(x, y, label);
+        label_equals(x, y, label);
         value_with_limits(v, unit, lo, hi, form);
     };
     auto volts = [](int32_t x, int32_t y, TextId label, float v, float lo, float hi, int flag) {
         if (!has_value(v)) return;
-        label_value(x, y, label);
+        label_equals(x, y, label);
         volts_with_limits(v, lo, hi, flag);
     };
     general(264, 181, FaE1TXT, s.fae, OMEGATXT, 1.0f, 1e8f, 2);

@@ -38,6 +38,4 @@ struct PairPageValues {
 void pair_picture(TextId title, int32_t title_y, int32_t dy, int sensitivity, int remote_kind);
 void pair_condition_values(const PairPageValues& v);
 
-TextId remote_unit_name(int kind);
-
 }  // namespace vx

@@ -1,5 +1,6 @@
 #include "bridge/bridge_module.h"
 
+#include "bridge/auto_tests.h"
 #include "bridge/bridge_eval.h"
 #include "bridge/bridge_frontend.h"
 #include "bridge/bridge_measure.h"
@@ -23,6 +24,7 @@ void bridge_program_reset() {
 // A stored result of any bridge mode opens the bridge result screen.
 void bridge_register() {
     for (const BridgeModeInfo* m = BRIDGE_MODES; m->code; ++m) set_mode_screen(m->measmode, bridge_stored_result_screen);
+    auto_tests_register();
 }
 
 }  // namespace vx

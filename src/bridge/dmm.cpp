@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "bridge/auto_tests.h"
+#include "bridge/bridge_format.h"
+#include "bridge/bridge_frontend.h"
+#include "bridge/bridge_measure.h"
 #include "bridge/dmm_format.h"
 #include "display/draw.h"
 #include "display/fields.h"
@@ -28,37 +32,7 @@ void dmm_program_reset() {
 
 namespace {
 
-// ---- front end --------------------------------------------------------------
-
-uint32_t s_start_tick;
-
-void fe_select(int) {
-    s_start_tick = ticks();
-    set_lamp(LAMP_MEAS, 1);
-}
-
-void fe_release() { set_lamp(LAMP_MEAS, 0); }
-
-// One answer every 100 ms; the multimeter configurations give no values.
-int fe_single_sample(float*, float*) {
-    const uint32_t now = ticks();
-    if (now - s_start_tick < 10) return 0;
-    s_start_tick = now;
-    return 1;
-}
-
 // ---- layout helpers ---------------------------------------------------------
-
-// The label so that its right end, 3 pixels, "=" and 2 pixels end at x; the
-// value follows from x.
-void label_equals(int32_t x, int32_t y, TextId label) {
-    const int eq = string_width("=");
-    set_cursor(x - 2 - eq, y);
-    draw_string("=");
-    set_cursor(x - 2 - eq - 3, y);
-    draw_text_right(label);
-    set_cursor(x, y);
-}
 
 void centred(int32_t y, TextId text) {
     if (!text) return;
@@ -320,7 +294,7 @@ void edit_loop_limit() {
 
 // START/STOP pressed: wait for START/STOP (1, measure on) or ESC/POWER (0).
 int pause_screen(const ContinuousScreen& s) {
-    fe_release();
+    frontend_release();
     set_state_line(s, STARTTHEMEASTXT);
     for (;;) {
         const int key = read_key();
@@ -333,7 +307,7 @@ int pause_screen(const ContinuousScreen& s) {
         }
     }
     set_state_line(s, MEASPROGRESSTXT);
-    fe_select(s.config);
+    frontend_select(s.config);
     return 1;
 }
 
@@ -347,15 +321,16 @@ int continuous_screen(TextId label) {
         param_set_value(ABRIDGEMODETXT, NOISEPROTECTEDTXT);
         param_validate_id(ABRIDGEMODETXT);
     }
+    g_run.mode = g_front.mode = MULTIMETER_MODE;
     g_dmm.value1 = g_dmm.value2 = NONE;
     g_alarm_state = 1;
     int level = 0;
     draw_continuous(s, MEASPROGRESSTXT);
-    fe_select(s.config);
+    frontend_select(s.config);
     for (;;) {
         while (!idle()) {
             float v1 = g_dmm.value1, v2 = g_dmm.value2;
-            if (fe_single_sample(&v1, &v2) == 1) take_values(s, &level);
+            if (frontend_single_sample(&v1, &v2) == 1) take_values(s, &level);
         }
         const int key = read_key();
         if (key == KEY_POWER) break;
@@ -382,7 +357,7 @@ int continuous_screen(TextId label) {
             loop_softkeys();
         }
     }
-    fe_release();
+    frontend_release();
     return 0;
 }
 
@@ -399,8 +374,6 @@ namespace {
 constexpr MenuItem END = {0, 0, 0, nullptr, nullptr, 0, 0};
 
 int open_calibration(TextId) { return run_menu(&CALIBRATION_MENU, 0); }
-
-int unavailable(TextId) { return unavailable_item(), 0; }
 
 // The help pages of the multimeter, by label.
 struct DmmHelp {
@@ -424,14 +397,14 @@ constexpr MenuItem DMM_ITEMS[] = {
     {140, -1, LOOPRESISTANCETXT, nullptr, continuous_screen, LOOPRESISTANCETXT, 12023},
     {140, -1, INSULATIONRESTXT, nullptr, continuous_screen, INSULATIONRESTXT, 12024},
     {140, -1, CAPACITANCETXT, nullptr, continuous_screen, CAPACITANCETXT, FORCAPHLP},
-    {140, 140, QUICKTESTTXT, nullptr, unavailable, QUICKTESTTXT, 12026},
-    {140, -1, QUALITYTESTTXT, nullptr, unavailable, QUALITYTESTTXT, 12027},
-    {140, -1, CONDITIONTXT, nullptr, unavailable, CONDITIONTXT, 12028},
+    {140, 140, QUICKTESTTXT, nullptr, quick_test, QUICKTESTTXT, 12026},
+    {140, -1, QUALITYTESTTXT, nullptr, quality_test, QUALITYTESTTXT, 12027},
+    {140, -1, CONDITIONTXT, nullptr, pair_condition, CONDITIONTXT, 12028},
     END,
 };
 
 constexpr MenuItem CALIBRATION_ITEMS[] = {
-    {40, 60, CALOFTLTXT, nullptr, unavailable, CALOFTLTXT, 12025},
+    {40, 60, CALOFTLTXT, nullptr, cal_test_leads, CALOFTLTXT, 12025},
     {40, 72, SELFCALIBRATIONTXT, nullptr, self_calibration, 0, 0},
     END,
 };

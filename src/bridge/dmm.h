@@ -18,6 +18,9 @@ int self_calibration(TextId label);
 // The continuous display of a DMM MENU label (AC-DC VOLTAGE .. CAPACITANCE).
 int continuous_screen(TextId label);
 
+// The mode code of the multimeter's displays (PRE MEASUREMENT).
+constexpr int MULTIMETER_MODE = 3006;
+
 // The live display's kinds.
 enum DmmDisplay { DISPLAY_VOLTAGE = 1, DISPLAY_CURRENT, DISPLAY_LOOP, DISPLAY_INSULATION, DISPLAY_CAPACITANCE };
 

@@ -1,5 +1,6 @@
 #include "bridge/dmm_format.h"
 
+#include "bridge/bridge_format.h"
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -85,63 +86,6 @@ int volts_with_limits(float v, float lower, float upper, int flag) {
     return kept;
 }
 
-namespace {
-
-struct Prefix {
-    double divisor;
-    char prefix;
-};
-constexpr Prefix PREFIXES[9] = {{1e-12, 'p'}, {1e-9, 'n'}, {1e-6, 'u'}, {1e-3, 'm'}, {1.0, ' '},
-                                {1e3, 'k'},   {1e6, 'M'},  {1e9, 'G'},  {1e12, 'T'}};
-
-void put_sign(char* out, int size, double v, char sign) {
-    out[0] = 0;
-    if (size < 2) return;
-    if (v < 0) {
-        out[0] = '-';
-        out[1] = 0;
-    } else if (sign) {
-        out[0] = sign;
-        out[1] = 0;
-    }
-}
-
-void append(char* out, int size, const char* text) {
-    const size_t used = std::strlen(out);
-    if (used + 1 >= size_t(size)) return;
-    std::snprintf(out + used, size_t(size) - used, "%s", text);
-}
-
-// The two-digit variant: "%4.2g" of the scaled value; a one-digit number
-// gets ".0" ("   5" reads " 5.0").
-void two_digit(char* out, int size, double v, int width, char sign) {
-    const double a = std::fabs(v);
-    if (v != 0 && (a < 9.95e-14 || a > 9.95e13)) {
-        std::snprintf(out, size_t(size), "%*.1e", width, v);
-        return;
-    }
-    int row = 0;
-    for (int i = 0; i < 9; ++i)
-        if (PREFIXES[i].divisor * 0.0995 <= a) row = i;
-    char number[64];
-    put_sign(number, sizeof number, v, sign);
-    const size_t s = std::strlen(number);
-    std::snprintf(number + s, sizeof number - s, "%4.2g", a / PREFIXES[row].divisor);
-    const size_t n = std::strlen(number);
-    if (n >= 3 && number[n - 2] == ' ') {
-        number[n - 3] = number[n - 1];
-        number[n - 2] = '.';
-        number[n - 1] = '0';
-    }
-    std::snprintf(out, size_t(size), "%s", number);
-    if (v != 0) {
-        const char p[2] = {PREFIXES[row].prefix, 0};
-        append(out, size, p);
-    }
-}
-
-}  // namespace
-
 int value_with_limits(float v, TextId unit, float lower, float upper, int form) {
     if (!has_value(v)) return 1;
     int kept = 1;
@@ -157,9 +101,9 @@ int value_with_limits(float v, TextId unit, float lower, float upper, int form) 
     }
     char text[64];
     if (form == 2)
-        two_digit(text, sizeof text, v, 2, 0);
+        eng_format2(text, sizeof text, v, 2);
     else
-        engineering_format(text, sizeof text, v, form == 3 ? 3 : 4, 3, 0);
+        eng_format(text, sizeof text, v, form == 3 ? 3 : 4, 3);
     draw_string(text);
     draw_text(unit);
     return kept;

@@ -19,6 +19,7 @@
 #include "params/setups.h"
 #include "results/memory.h"
 #include "service/identity.h"
+#include "tdr/tdr_module.h"
 #include "text/language.h"
 #include "text/texts.h"
 
@@ -113,6 +114,7 @@ void firmware_main() {
     set_status_mode(1);
     draw_screen_furniture();
     if (g_identity.serial[0]) battery_start_check();
+    tdr_boot_start();
     cable_start_check();
 
     main_menu_loop();

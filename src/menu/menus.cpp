@@ -208,13 +208,13 @@ int tdr_remote_box(TextId) {
 }
 
 constexpr MenuItem TDR_ITEMS[] = {
-    {100, 70, TDRL1TXT, tdr_draw, nullptr, TDRL1TXT, 12000},
-    {100, -1, TDRL1AUTOTXT, tdr_draw, nullptr, TDRL1AUTOTXT, 12019},
-    {100, -1, TDRL1LONGTIMETXT, tdr_draw, nullptr, TDRL1LONGTIMETXT, 12021},
-    {100, -1, TDRXTALKTXT, tdr_draw, nullptr, TDRXTALKTXT, 12002},
-    {100, -1, TDRXTALKAUTOTXT, tdr_draw, nullptr, TDRXTALKAUTOTXT, 12019},
-    {100, -1, TDRL1ANDMEMTXT, tdr_draw, nullptr, TDRL1ANDMEMTXT, 12004},
-    {100, -1, TDRL1MINUSMEMTXT, tdr_draw, nullptr, TDRL1MINUSMEMTXT, 12004},
+    {100, 70, TDRL1TXT, tdr_draw, enter_tdr_test, TDRL1TXT, 12000},
+    {100, -1, TDRL1AUTOTXT, tdr_draw, enter_tdr_test, TDRL1AUTOTXT, 12019},
+    {100, -1, TDRL1LONGTIMETXT, tdr_draw, enter_tdr_test, TDRL1LONGTIMETXT, 12021},
+    {100, -1, TDRXTALKTXT, tdr_draw, enter_tdr_test, TDRXTALKTXT, 12002},
+    {100, -1, TDRXTALKAUTOTXT, tdr_draw, enter_tdr_test, TDRXTALKAUTOTXT, 12019},
+    {100, -1, TDRL1ANDMEMTXT, tdr_draw, enter_tdr_test, TDRL1ANDMEMTXT, 12004},
+    {100, -1, TDRL1MINUSMEMTXT, tdr_draw, enter_tdr_test, TDRL1MINUSMEMTXT, 12004},
     END,
 };
 
@@ -468,7 +468,7 @@ const MenuRecord HELP_MENU = {HELPMENUTXT, HELPMENUTEXV, {{}, {}, {}, {}, {}, {0
 
 // ---- main menu --------------------------------------------------------------
 
-constexpr uint32_t SERVICE_MEMBERS[] = {SERVICEFUNCTIONTXT, STARTSERVICEFUNCTIONTXT, SPACETXT, SETCALDATETXT,
+constexpr uint32_t SERVICE_MEMBERS[] = {SERVICEFUNCTIONTXT, STARTSERVICEFUNCTIONTXT, EMPTYMTXT, SETCALDATETXT,
                                          VFCAL0TXT, 0};
 
 int service_menu(TextId) {

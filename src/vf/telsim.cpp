@@ -79,7 +79,7 @@ void draw(const Telephone& t) {
 }
 
 void value_at(int32_t x, int32_t y, const char* label, double v, TextId unit) {
-    char text[48];
+    char text[TEXT_BUFFER + 32];  // a whole label, the value and the unit
     std::snprintf(text, sizeof text, "%s: %6.1f ", label, v);
     append_text(text, sizeof text, unit);
     set_cursor(x, y);

@@ -194,15 +194,15 @@ void bar_with_readout(const Screen& s, int32_t y, int32_t v, int variant, TextId
 
 // ---- panels by mode ---------------------------------------------------------------------------
 
-void graph_panel(Screen& s) {
+// What the viewer needs of the screen: its curves (or the automatic test's
+// rows and limits), grid, window and cursor.
+VfGraphView view_of(Screen& s) {
     VfGraphView v{};
     v.mode = s.mode;
     v.unit = value_unit(s);
     v.grid = s.grid;
     v.window = &s.window;
     v.cursor = s.cursor;
-    v.zoom = s.zoom;
-    v.offset = s.zoom_offset;
     v.delay_view = s.mode == GROUPDELAYTXT && !s.level_view;
     v.automatic = s.kind == VF_AUTO;
     if (s.kind == VF_AUTO && s.automatic) {
@@ -218,6 +218,13 @@ void graph_panel(Screen& s) {
         v.rows[1] = s.curves > 1 ? body(1) : nullptr;
         v.row_count = s.curves;
     }
+    return v;
+}
+
+void graph_panel(Screen& s) {
+    VfGraphView v = view_of(s);
+    v.zoom = s.zoom;
+    v.offset = s.zoom_offset;
     vf_draw_graph(v);
     if (s.kind == VF_AUTO) return;
     const bool timed_noise = timed(s) && s.mode != EVENTSTXT;
@@ -759,27 +766,7 @@ void step_frequency(Screen& s, int sign) {
 }
 
 void list_view(Screen& s, int row) {
-    VfGraphView v{};
-    v.mode = s.mode;
-    v.unit = value_unit(s);
-    v.grid = s.grid;
-    v.window = &s.window;
-    v.cursor = s.cursor;
-    v.delay_view = s.mode == GROUPDELAYTXT && !s.level_view;
-    v.automatic = s.kind == VF_AUTO;
-    if (s.kind == VF_AUTO && s.automatic) {
-        v.rows[0] = s.automatic->rows[0];
-        v.rows[1] = s.automatic->rows[1];
-        v.row_count = s.automatic->rows[1] ? 2 : 1;
-        v.limit_x = s.automatic->limit_x;
-        v.limit_y = s.automatic->limit_y;
-        v.limit_count = s.automatic->limit_count;
-        v.compare = s.automatic->compare;
-    } else {
-        v.rows[0] = body(0);
-        v.rows[1] = s.curves > 1 ? body(1) : nullptr;
-        v.row_count = s.curves;
-    }
+    VfGraphView v = view_of(s);
     vf_list_view(v, row);
 }
 
