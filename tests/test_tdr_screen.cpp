@@ -286,6 +286,28 @@ TEST_F(TdrFlows, VelocityPageTakesValuesWithinItsLimits) {
     EXPECT_EQ(right_label(), "3844");
 }
 
+TEST_F(TdrFlows, CableLibraryAndStandardCablesSetTheVelocity) {
+    open("L1");
+    keys("F3 F3");  // C.LIBR. on the velocity page
+    ASSERT_TRUE(host->shows("CABLE LIBRARY")) << host->text_dump();
+    ASSERT_TRUE(host->shows("STANDARD CABLES"));
+    menu_item("STANDARD CABLES");
+    keys("ENTER DOWN ENTER");  // the second row: A2Y 0.35, V/2 100.5
+    keys("ESC");  // leave its CABLE DATA view
+    EXPECT_EQ(fixed(TDRPV2TXT), 1005);
+    ASSERT_TRUE(host->shows("MODE")) << "the library's return leaves the page\n" << host->text_dump();
+
+    keys("2");  // RECALL: CABLE picks from the standard list at once
+    ASSERT_TRUE(host->shows("RECALL FROM MEMORY")) << host->text_dump();
+    keys("F4");
+    ASSERT_TRUE(host->shows("APML")) << host->text_dump();
+    keys("ESC");  // nothing chosen: the velocity stays
+    EXPECT_EQ(fixed(TDRPV2TXT), 1005);
+    keys("2 F4 DOWN DOWN DOWN ENTER");  // A2Y 0.40, V/2 96.0
+    EXPECT_EQ(fixed(TDRPV2TXT), 960);
+    EXPECT_TRUE(host->shows("MODE")) << host->text_dump();
+}
+
 TEST_F(TdrFlows, EscOnTheVelocityPageRestoresTheValueFoundAtEntry) {
     param_set_value(TDRPV2TXT, 1001);
     place(1120);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <cstdlib>
 
+#include "cable/cable.h"
 #include "display/draw.h"
 #include "display/fields.h"
 #include "display/font.h"
@@ -451,6 +452,7 @@ void tdr_pv_screen() {
         }
         case KEY_F3:
             // The cable library's screens take the velocity from a cable.
+            cable_library(LIBRARY_SHORT);
             restore_pulse_and_range();
             return;
         case KEY_ENTER:
@@ -587,8 +589,12 @@ int tdr_recall_menu() {
             return recall_setup(false) ? 2 : 0;
         case KEY_F3:
             return recall_setup(true) ? 3 : 0;
-        case KEY_F4:
-            return 0;
+        case KEY_F4: {
+            const int row = standard_cable_list();
+            if (row < 0) return 0;
+            apply_standard_row(param_value(TDRCABLETYPETXT) == LOADEDTXT, row);
+            return 4;
+        }
         case KEY_ESC:
         case KEY_POWER:
             return 0;
