@@ -6,6 +6,7 @@
 #include <string>
 
 #include "headless/headless.h"
+#include "vf/vf_demo.h"
 #include "vf/interruption.h"
 
 using namespace vx;
@@ -95,6 +96,17 @@ struct InterruptionRun : ::testing::Test {
         }
         FAIL() << "no menu item " << name << "\n" << host->text_dump();
     }
+    bool softkey(const std::string& label) const {
+        for (const TextRun& t : host->text())
+            if (t.y == 228 && t.text == label) return true;
+        return false;
+    }
+    // The run that starts at x 170 on line y.
+    std::string value_at(int y) const {
+        for (const TextRun& t : host->text())
+            if (t.y == y && t.x == 170) return t.text;
+        return "";
+    }
     void open() {
         item("SINGLE END", 28);
         keys("ENTER");
@@ -152,6 +164,36 @@ TEST_F(InterruptionRun, SavedResultKeepsReferenceLevelAndTime) {
     EXPECT_TRUE(host->shows("-12.0")) << host->text_dump();
     EXPECT_TRUE(host->shows("0:04:00")) << host->text_dump();
     EXPECT_FALSE(host->shows("PRESS START"));
+}
+
+// The received reference level decides whether the test starts at all.
+TEST_F(InterruptionRun, ReferenceLevelOutsideItsRangeLeavesNoResult) {
+    struct Case {
+        int16_t level;  // 0.01 dBm
+        const char* shown;
+        bool starts;
+    } cases[] = {{301, "3.0 ", false}, {-3001, "-30.0 ", false}, {300, "3.0 ", true}, {-3000, "-30.0 ", true}};
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        vf_test_answer(RECEIVINGTXT, &c.level, 1);
+        keys("START", 1000);
+        EXPECT_EQ(value_at(144), c.shown) << host->text_dump();
+        EXPECT_EQ(host->shows("REFERENCE LEVEL OUT OF RANGE"), !c.starts) << host->text_dump();
+        keys("", 2000);
+        EXPECT_EQ(host->shows("PRESS START"), !c.starts) << host->text_dump();
+        EXPECT_EQ(softkey("LIST"), c.starts);
+        EXPECT_EQ(softkey("THR"), !c.starts) << "a rejected start keeps the settings editable";
+        EXPECT_EQ(host->shows("0:04:00"), c.starts);
+        if (c.starts) {
+            // Stop, leave without saving and begin again for the next case.
+            keys("START");
+            keys("ESC");
+            if (host->shows("Continue?")) keys("F2");
+            ASSERT_TRUE(host->shows("SINGLE END MANUAL MODES")) << host->text_dump();
+            keys("ENTER");
+        }
+    }
 }
 
 }  // namespace

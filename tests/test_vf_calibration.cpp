@@ -1,6 +1,7 @@
 // The VF calibration: frequency lists, the procedures against the demo
-// results (every measured step reads a bad value), the transmitter entry
-// limits, the ways out and the self calibration of the main menu.
+// results (every measured step reads a bad value) and against a test source
+// inside the limits, the transmitter entry limits, the ways out, the balance
+// backup and the self calibration of the main menu.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +9,9 @@
 
 #include "firmware_run.h"
 #include "host/hw.h"
+#include "menu/firmware.h"
 #include "vf/vf_calibration.h"
+#include "vf/vf_demo.h"
 #include "vf/viewer.h"
 
 using namespace vx;
@@ -134,6 +137,7 @@ TEST(VfCalProcedures, PowerCountsAsCancelButSetsTimeAndFineFormat) {
 TEST(VfCalProcedures, AutoTransmitterStepFindsNoFarUnit) {
     CalRun r(1, "F3 wait=300");
     EXPECT_TRUE(r.shows("SLAVE NOT RESPONDING")) << r.dump();
+    EXPECT_TRUE(r.shows("02:16")) << "the time left stays beside the message\n" << r.dump();
     r.run->keys("F2 wait=300");
     EXPECT_TRUE(r.shows("SLAVE NOT RESPONDING"));
     EXPECT_EQ(r.answer, -1);
@@ -155,6 +159,8 @@ TEST(VfCalSelf, MainMenuCalLossFailsOnTheDemoLoop) {
     ASSERT_TRUE(host.keys("F2 wait=300", &error)) << error;
     host.advance(500);
     EXPECT_TRUE(host.shows("Continue")) << host.text_dump();
+    EXPECT_EQ(host.pixel(80 + 30, 80 + 10), C_DARKBLUE) << "L1 of the loop-back cable is drawn";
+    EXPECT_EQ(host.pixel(80 + 30, 80 + 40), C_DARKBLUE) << "L2 of the loop-back cable is drawn";
     ASSERT_TRUE(host.keys("F2 wait=500", &error)) << error;
     host.advance(800);
     EXPECT_TRUE(host.shows("SELF CALIBRATION FAILED")) << host.text_dump();
@@ -163,6 +169,72 @@ TEST(VfCalSelf, MainMenuCalLossFailsOnTheDemoLoop) {
     ASSERT_TRUE(host.keys("ESC wait=300 ESC wait=300", &error)) << error;
     host.advance(500);
     EXPECT_TRUE(host.shows("MAIN MENU")) << host.text_dump();
+}
+
+// Variant 2 with a balance inside its limits: the step completes, the backup
+// is made, and the VF screen entry puts it back over a spoiled table unless
+// the backup itself was spoiled.
+TEST(VfCalBackup, VariantTwoBacksUpTheBalanceTableAndVfEntryRestoresIt) {
+    struct Case {
+        const char* name;
+        bool spoil_backup;
+        int16_t expected;  // balance[0][0] after the VF screen entry
+    } cases[] = {{"intact backup", false, 120}, {"backup changed", true, -77}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int answer = -1;
+        bool calibrated = false;
+        HeadlessOptions options;
+        options.firmware = [&] {
+            if (!calibrated) {
+                calibrated = true;
+                display_start();
+                // The first reading is out of limits: Retry measures the same frequency again.
+                const int16_t balance[] = {6000, 120};
+                vf_test_answer(BALANCETXT, balance, 2);
+                answer = vf_calibration(2);
+            }
+            firmware_main();
+        };
+        HeadlessHost host(options);
+        host.start();
+        std::string error;
+        ASSERT_TRUE(host.keys("POWER wait=500", &error)) << error;
+        host.advance(500);
+        EXPECT_EQ(host.pixel(72 + 30, 80 + 10), C_DARKBLUE) << "the shorted cable at L1 is drawn";
+        ASSERT_TRUE(host.keys("F2 wait=500", &error)) << error;
+        host.advance(500);
+        EXPECT_TRUE(host.shows("BAD VALUE")) << host.text_dump();
+        EXPECT_TRUE(host.shows("60.00")) << host.text_dump();
+        ASSERT_TRUE(host.keys("F2 wait=2000", &error)) << error;
+        host.advance(4000);
+        ASSERT_EQ(answer, 1) << host.text_dump();
+        EXPECT_EQ(g_vfcal.valid, CAL_MARKER);
+        EXPECT_EQ(g_vfcal.backup_marker, CAL_MARKER);
+        EXPECT_EQ(g_vfcal.backup_sum, calibration_backup_sum());
+        // Rows 100, 135, 150 (wideband list) and 600 Ohm (VF list); the 120 Ohm row stays empty.
+        for (int row : {0, 2, 3}) {
+            EXPECT_EQ(g_vfcal.balance[row][0], 120) << row;
+            EXPECT_EQ(g_vfcal.balance[row][46], 120) << row;
+            EXPECT_EQ(g_vfcal.balance[row][47], 0) << row;
+        }
+        EXPECT_EQ(g_vfcal.balance[1][0], 0);
+        EXPECT_EQ(g_vfcal.balance[4][35], 120);
+        EXPECT_EQ(g_vfcal.balance[4][36], 0);
+        EXPECT_TRUE(fine_format());
+
+        ASSERT_TRUE(host.shows("MAIN MENU")) << host.text_dump();
+        g_vfcal.balance[0][0] = -77;
+        if (c.spoil_backup) g_vfcal.balance_backup[2][5] = 121;
+        ASSERT_TRUE(host.keys("ENTER wait=500 DOWN wait=200 ENTER wait=1000", &error)) << error;
+        host.advance(500);
+        ASSERT_FALSE(host.shows("SINGLE END MANUAL MODES")) << host.text_dump();
+        ASSERT_TRUE(host.shows("SELECTIVE RECEIVER")) << host.text_dump();
+        EXPECT_EQ(g_vfcal.balance[0][0], c.expected);
+        EXPECT_EQ(g_vfcal.valid, CAL_MARKER);
+        host.keys("POWER", &error);
+        host.advance(1500);
+    }
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "params/params.h"
 #include "results/flows.h"
 #include "results/memory.h"
-#include "vf/vf_demo.h"
+#include "vf/vf_links.h"
 #include "vf/vf_screen.h"
 
 namespace vx {
@@ -151,6 +151,7 @@ struct State {
     bool running, result;
     uint32_t d;
     int32_t at;  // the packet's address in the working entry
+    int32_t setting;  // the measuring layer's tune word
     int cursor;
 };
 
@@ -178,18 +179,16 @@ void store() {
     if (s.kind == VF_NEW && s.at >= 0) overwrite_packet(s.at, s_packet);
 }
 
+void tune() { s.setting = ml_tune(INTERRUPTIONTXT, param_value(VFIMPEDTXT), param_value(VFINPUTTXT)); }
+
+// The received test tone, read as SELECTIVE RECEIVER at 1020 Hz.
 int16_t reference_level() {
-    VfStart start{};
-    start.kind = VF_NEW;
-    start.mode = RECEIVINGTXT;
-    start.vf_mode = FREQ1TXT;
-    start.setting = vf_tune(RECEIVINGTXT, param_value(VFIMPEDTXT), param_value(VFINPUTTXT));
-    start.end = 1;
-    vf_start(start);
-    while (vf_busy()) idle();
-    int16_t body[VF_WORK_WORDS];
-    for (int16_t& w : body) w = VF_NONE;
-    vf_read_result(body, VF_WORK_WORDS, 0, 0);
+    const VfGrid grid = ml_one_frequency(1020);
+    ml_start(VF_NEW, INTERRUPTIONTXT, FREQ1TXT, s.setting, grid, 0);
+    while (ml_busy()) idle();
+    int16_t body[VF_BODY_WORDS];
+    for (int16_t& w : body) w = VF_NO_VALUE;
+    ml_read(body, RECEIVINGTXT, FREQ1TXT, grid, 0, 0);
     meas_lamp_off();
     return body[0];
 }
@@ -262,7 +261,7 @@ void draw_layout() {
 }
 
 void start_sequence() {
-    vf_tune(INTERRUPTIONTXT, param_value(VFIMPEDTXT), param_value(VFINPUTTXT));
+    tune();
     s.result = false;
     draw_layout();
     std::memset(s_packet + 2, 0, (INT_PACKET_WORDS - 2) * sizeof(uint16_t));
@@ -271,7 +270,7 @@ void start_sequence() {
     draw_text_centred(MEASREFLEVTXT);
     const int16_t level = reference_level();
     s_packet[2] = uint16_t(level);
-    if (level == VF_NONE || level > 300 || level < -3000) {
+    if (level == VF_NO_VALUE || level > 300 || level < -3000) {
         set_cursor(170, 144);
         draw_formatted("%.1f ", double(level) * 0.01);
         draw_text(DBMTXT);
@@ -292,7 +291,7 @@ void start_sequence() {
 }
 
 void stop_test() {
-    vf_stop();
+    ml_stop();
     meas_lamp_off();
     s.running = false;
     store();
@@ -339,17 +338,17 @@ int interruption_screen(int kind) {
         s.result = true;
     } else {
         if (!append_packet(s_packet)) {
-            vf_stop();
+            ml_stop();
             return 0;
         }
-        vf_tune(INTERRUPTIONTXT, param_value(VFIMPEDTXT), param_value(VFINPUTTXT));
+        tune();
     }
     for (;;) {
         draw_layout();
         const int key = read_key();
         if (key == KEY_POWER) {
             if (s.running) stop_test();
-            vf_stop();
+            ml_stop();
             return 2;
         }
         const bool fresh = s.kind == VF_NEW && !s.running && !s.result;
@@ -373,7 +372,7 @@ int interruption_screen(int kind) {
         case KEY_ESC:
             if (s.running) break;
             if (s.kind == VF_NEW && !leave_check()) break;
-            vf_stop();
+            ml_stop();
             return 2;
         case KEY_START:
             if (s.running) stop_test();
@@ -521,9 +520,13 @@ int interruption_graph(int view) {
             start_time_text(text, sizeof text, n - 1);
             set_cursor(230, 157);
             draw_string(text);
-            invert_area(40 + s.cursor, 27, 3, 3);
-            invert_area(40 + s.cursor, 151, 3, 3);
-            set_cursor(100, 174);
+            // Two small triangles pointing at the slot's column.
+            const int32_t cx = 41 + s.cursor;
+            for (int i = 0; i < 3; ++i) {
+                invert_area(cx - 2 + i, 27 + i, 5 - 2 * i, 1);
+                invert_area(cx - i, 151 + i, 1 + 2 * i, 1);
+            }
+            set_cursor(95, 174);
             draw_text_right(MARKERTXT);
             start_time_text(text, sizeof text, s.cursor);
             set_cursor(100, 174);

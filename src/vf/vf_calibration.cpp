@@ -11,7 +11,7 @@
 #include "params/params.h"
 #include "service/identity.h"
 #include "text/markup.h"
-#include "vf/vf_demo.h"
+#include "vf/vf_links.h"
 #include "vf/vf_screen.h"
 #include "vf/viewer.h"
 
@@ -62,6 +62,57 @@ void title_screen(TextId title, TextId instruction) {
     if (instruction) render_text(instruction);
 }
 
+// ---- connection sketches ----------------------------------------------------------------
+// The picture table has no calibration pictures: the connections are drawn.
+
+// The instrument's edge with its sockets, labels centred in them.
+void draw_sockets(int32_t x, int32_t y, const char* const* labels, int n) {
+    frame(x, y, 44, 24 + 30 * (n - 1) + 10, C_BLACK);
+    for (int i = 0; i < n; ++i) {
+        const int32_t sy = y + 5 + 30 * i;
+        fill_rect(x + 20, sy, 24, 14, C_DARKBLUE);
+        set_cursor(x + 10, sy + 2);
+        draw_string_centred(labels[i]);
+    }
+}
+
+// Two wires of a cable, a and b, along x at y and y + 8.
+void draw_pair(int32_t x, int32_t y, int32_t length) {
+    hline(x, y, length, C_BLACK);
+    hline(x, y + 8, length, C_BLACK);
+}
+
+// A short-circuited cable at L1.
+void draw_shorted_cable(int32_t x, int32_t y) {
+    static const char* const L1[] = {"L1"};
+    draw_sockets(x, y, L1, 1);
+    const int32_t from = x + 44, to = x + 150, wy = y + 8;
+    draw_pair(from, wy, to - from);
+    set_cursor(from + 4, wy - 12);
+    draw_string("a");
+    set_cursor(from + 4, wy + 10);
+    draw_string("b");
+    // The cut in the drawing: the cable is longer than shown.
+    fill_rect(from + 50, wy - 3, 5, 15, C_BACKGROUND);
+    for (int i = 0; i < 15; ++i) {
+        pixel(from + 49 + i / 3, wy + 11 - i, C_BLACK);
+        pixel(from + 54 + i / 3, wy + 11 - i, C_BLACK);
+    }
+    fill_rect(to, wy - 1, 3, 11, C_RED);
+}
+
+// L1 joined to L2 by the calibration cable.
+void draw_loop_cable(int32_t x, int32_t y) {
+    static const char* const SOCKETS[] = {"L1", "L2"};
+    draw_sockets(x, y, SOCKETS, 2);
+    const int32_t from = x + 44, turn = x + 130;
+    const int32_t top = y + 8, bottom = y + 38;
+    draw_pair(from, top, turn - from + 8);
+    draw_pair(from, bottom, turn - from + 8);
+    vline(turn + 8, top, bottom + 8 - top + 1, C_BLACK);
+    vline(turn, top + 8, bottom - top - 8 + 1, C_BLACK);
+}
+
 void clear_work_area() { fill_rect(0, 70, SCREEN_W, 150, C_BACKGROUND); }
 
 void show_point(const CalRow& row, int32_t freq, int32_t x) {
@@ -74,21 +125,15 @@ void show_point(const CalRow& row, int32_t freq, int32_t x) {
     draw_formatted("  %ld  Hz", long(freq));
 }
 
-// One value of the measuring layer with 1 FREQ; the demo layer answers the
-// same at every frequency.
-int16_t measure_at(TextId mode, TextId impedance) {
-    VfStart start{};
-    start.kind = VF_NEW;
-    start.mode = mode;
-    start.vf_mode = FREQ1TXT;
-    start.setting = vf_tune(mode, impedance, param_value(VFINPUTTXT));
-    start.first = 0;
-    start.end = 1;
-    vf_start(start);
-    while (vf_busy()) idle();
-    int16_t body[VF_WORK_WORDS];
-    for (int16_t& w : body) w = VF_NONE;
-    vf_read_result(body, VF_WORK_WORDS, 0, 0);
+// One value of the measuring layer with 1 FREQ at hz.
+int16_t measure_at(TextId mode, TextId impedance, int32_t hz) {
+    const VfGrid grid = ml_one_frequency(hz);
+    const int32_t setting = ml_tune(mode, impedance, param_value(VFINPUTTXT));
+    ml_start(VF_NEW, mode, FREQ1TXT, setting, grid, 0);
+    while (ml_busy()) idle();
+    int16_t body[VF_BODY_WORDS];
+    for (int16_t& w : body) w = VF_NO_VALUE;
+    ml_read(body, mode, FREQ1TXT, grid, 0, 0);
     meas_lamp_off();
     return body[0];
 }
@@ -103,10 +148,12 @@ void show_value(TextId label, int32_t v) {
 }
 
 // BAD VALUE (or another message) with Retry and CANCEL: true for Retry.
-bool ask_retry(TextId message) {
+// A time left (hundredths, -1 for none) shows beside the message.
+bool ask_retry(TextId message, long time_left = -1) {
     fill_rect(0, 150, SCREEN_W, 20, C_BACKGROUND);
     set_cursor(160, 160);
     draw_text_centred(message);
+    if (time_left >= 0) vf_time_left(time_left);
     clear_softkey_bar();
     softkey_label_id(2, RETRYBUTTXT);
     softkey_label_id(5, CANCELTXT);
@@ -122,8 +169,10 @@ bool ask_retry(TextId message) {
 }
 
 // The step's opening page: Continue, and SKIP (variant 1) or CANCEL (variant 2).
-int step_intro(TextId title, TextId instruction, int variant, bool with_auto = false) {
+int step_intro(TextId title, TextId instruction, int variant, bool with_auto = false,
+               void (*sketch)(int32_t, int32_t) = nullptr) {
     title_screen(title, instruction);
+    if (sketch) sketch(72, 80);
     clear_softkey_bar();
     softkey_label_id(2, CONTINUETXT);
     if (with_auto) softkey_label_id(3, AUTOTXT);
@@ -148,7 +197,7 @@ int measure_row(const MeasuredStep& step, const CalRow& row) {
     for (int i = 0; i < CAL_ROW_WORDS && row.freqs[i] != 0; ++i) {
         for (;;) {
             show_point(row, row.freqs[i], step.x);
-            int32_t v = measure_at(step.mode, row.impedance);
+            int32_t v = measure_at(step.mode, row.impedance, row.freqs[i]);
             if (v != VF_NONE && step.negate) v = -v;
             show_value(step.label, v);
             if (v != VF_NONE && v >= step.low && v <= step.high) {
@@ -176,13 +225,8 @@ int tx_manual() {
         for (int i = 0; i < CAL_ROW_WORDS && row.freqs[i] != 0; ++i) {
             for (;;) {
                 show_point(row, row.freqs[i], 160);
-                VfStart start{};
-                start.kind = VF_NEW;
-                start.mode = TRANSMITTINGTXT;
-                start.vf_mode = FREQ1TXT;
-                start.setting = vf_tune(TRANSMITTINGTXT, row.impedance, 0);
-                start.end = 1;
-                vf_start(start);
+                ml_start(VF_NEW, TRANSMITTINGTXT, FREQ1TXT, ml_tune(TRANSMITTINGTXT, row.impedance, 0),
+                         ml_one_frequency(row.freqs[i]), 0);
                 clear_softkey_bar();
                 set_cursor(155, 120);
                 draw_text_right(LEVELTXT);
@@ -190,7 +234,6 @@ int tx_manual() {
                 set_cursor(field_x + long_field_width(-600, 600) * string_width("0") + 6, 120);
                 draw_text(DBMTXT);
                 const int32_t v = edit_long(NO_VALUE32, 2, -600, 600, field_x, 120);
-                vf_stop();
                 meas_lamp_off();
                 // ESC, POWER or an empty entry leave the procedure.
                 if (v == NO_VALUE32) return STEP_CANCEL;
@@ -210,8 +253,7 @@ int tx_auto() {
     for (;;) {
         clear_work_area();
         clear_softkey_bar();
-        vf_time_left(13600);
-        if (!ask_retry(SLAVENOTRESPTXT)) return STEP_CANCEL;
+        if (!ask_retry(SLAVENOTRESPTXT, 13600)) return STEP_CANCEL;
     }
 }
 
@@ -238,7 +280,7 @@ int rx_step(int variant) {
 }
 
 int balance_step(int variant) {
-    const int r = variant == 2 ? step_intro(BALANCECAL11TXT, BALANCECAL21TXT, 2)
+    const int r = variant == 2 ? step_intro(BALANCECAL11TXT, BALANCECAL21TXT, 2, false, draw_shorted_cable)
                                : step_intro(BALANCECAL1TXT, BALANCECAL2TXT, variant);
     if (r != STEP_DONE) return r;
     const CalRow rows[] = {{g_vfcal.balance[0], 100, Z100TXT, CAL_WIDEBAND_FREQS},
@@ -303,6 +345,7 @@ namespace {
 // The LOSS loop-back of the self calibration; false when POWER left it.
 bool self_calibration_loss() {
     title_screen(SELFCALTXT, SELFCAL1TXT);
+    draw_loop_cable(80, 80);
     clear_softkey_bar();
     softkey_label_id(2, CONTINUETXT);
     softkey_label_id(5, CANCELTXT);
@@ -315,8 +358,8 @@ bool self_calibration_loss() {
     clear_softkey_bar();
     g_vfcal.self_offset = 0;
     set_fine_format(false);
-    measure_at(LOSSNEXTTXT, TextId(param_value(VFTXIMPEDTXT)));
-    const int16_t v = measure_at(LOSSNEXTTXT, TextId(param_value(VFTXIMPEDTXT)));
+    measure_at(LOSSNEXTTXT, TextId(param_value(VFTXIMPEDTXT)), 1000);
+    const int16_t v = measure_at(LOSSNEXTTXT, TextId(param_value(VFTXIMPEDTXT)), 1000);
     meas_lamp_off();
     set_fine_format(true);
     const bool ok = v != VF_NONE && v >= -99 && v <= 99;

@@ -15,6 +15,20 @@ constexpr int16_t VF_NO_VALUE = -32768;
 
 VfStart s_last;  // the last start: the grid a read fills
 
+VfEventThresholds s_thresholds;
+bool s_thresholds_set;
+
+// The test source: answers by mode and line events.
+struct TestAnswer {
+    uint32_t mode;
+    int count, next;
+    int16_t values[VF_TEST_VALUES];
+};
+constexpr int TEST_MODES = 8;
+TestAnswer s_answers[TEST_MODES];
+VfLineEvent s_events[VF_TEST_EVENTS];
+int s_event_count;
+
 struct Body {
     int16_t* words;
     int size;
@@ -179,6 +193,41 @@ void fill_automatic(const Body& b, uint32_t subtest, int first, int end) {
     copy_grid(b, *row, first, end);
 }
 
+TestAnswer* answer_of(uint32_t mode) {
+    for (TestAnswer& a : s_answers)
+        if (a.count > 0 && a.mode == mode) return &a;
+    return nullptr;
+}
+
+void answer_read(const Body& b, TestAnswer& a, const VfRead& r) {
+    const int16_t v = a.values[a.next];
+    if (a.next + 1 < a.count) ++a.next;
+    if (r.vf_mode == FREQ1TXT)
+        b.put(0, v);
+    else
+        fill_grid(b, r.first, r.end, v);
+}
+
+// Words 1 .. 4: amplitude hits, phase hits, interruptions, impulse counts.
+void count_events(const Body& b) {
+    if (!s_thresholds_set) return;
+    int16_t n[4] = {};
+    for (int i = 0; i < s_event_count; ++i) {
+        const VfLineEvent& e = s_events[i];
+        if (e.kind == VF_LEVEL_DROP) {
+            if (e.size >= s_thresholds.interruption * 100)
+                ++n[2];
+            else if (e.size >= s_thresholds.amplitude_hit * 100)
+                ++n[0];
+        } else if (e.kind == VF_PHASE_JUMP) {
+            if (e.size >= s_thresholds.phase_hit) ++n[1];
+        } else if (e.kind == VF_IMPULSE) {
+            if (e.size >= s_thresholds.impulse) ++n[3];
+        }
+    }
+    for (int w = 0; w < 4; ++w) b.put(1 + w, n[w]);
+}
+
 }  // namespace
 
 void vf_fill_result(int16_t* body, int words, uint32_t mode, uint32_t vf_mode, int first, int end, int current,
@@ -201,18 +250,69 @@ void vf_start(const VfStart& start) {
 
 int vf_busy() { return 0; }
 
+void vf_read_result(int16_t* body, int words, const VfRead& r) {
+    const Body b{body, words};
+    TestAnswer* a = r.subtest == 0 ? answer_of(r.mode) : nullptr;
+    if (a)
+        answer_read(b, *a, r);
+    else
+        vf_fill_result(body, words, r.mode, r.vf_mode, r.first, r.end, r.current, r.subtest);
+    if (r.mode == EVENTSTXT && r.subtest == 0) count_events(b);
+}
+
 void vf_read_result(int16_t* body, int words, int current, uint32_t subtest) {
-    vf_fill_result(body, words, s_last.mode, s_last.vf_mode, s_last.first, s_last.end, current, subtest);
+    vf_read_result(body, words, VfRead{s_last.mode, s_last.vf_mode, s_last.first, s_last.end, current, subtest});
 }
 
 int vf_probe_present() { return 1; }
 int vf_recording(int) { return 1; }
 void vf_stop() {}
+
+void vf_set_event_thresholds(const VfEventThresholds& t) {
+    s_thresholds = t;
+    s_thresholds_set = true;
+}
+
+bool vf_event_thresholds(VfEventThresholds* out) {
+    if (out) *out = s_thresholds;
+    return s_thresholds_set;
+}
+
 void vf_relay(int) {}
-void vf_tone(int) {}
+void vf_tone(int, const uint16_t*) {}
 void vf_microphone(int) {}
 int32_t vf_tone_level(int32_t) { return 0; }
 
-void vf_demo_program_reset() { s_last = VfStart{}; }
+void vf_test_answer(uint32_t mode, const int16_t* values, int count) {
+    if (count > VF_TEST_VALUES) count = VF_TEST_VALUES;
+    if (!values || count < 0) count = 0;
+    TestAnswer* slot = answer_of(mode);
+    if (!slot)
+        for (TestAnswer& a : s_answers)
+            if (a.count == 0) {
+                slot = &a;
+                break;
+            }
+    if (!slot) return;  // every slot taken: the built-in rows answer
+    *slot = TestAnswer{};
+    slot->mode = mode;
+    slot->count = count;
+    for (int i = 0; i < count; ++i) slot->values[i] = values[i];
+}
+
+void vf_test_events(const VfLineEvent* events, int count) {
+    if (!events || count < 0) count = 0;
+    if (count > VF_TEST_EVENTS) count = VF_TEST_EVENTS;
+    for (int i = 0; i < count; ++i) s_events[i] = events[i];
+    s_event_count = count;
+}
+
+void vf_demo_program_reset() {
+    s_last = VfStart{};
+    s_thresholds = VfEventThresholds{};
+    s_thresholds_set = false;
+    for (TestAnswer& a : s_answers) a = TestAnswer{};
+    s_event_count = 0;
+}
 
 }  // namespace vx

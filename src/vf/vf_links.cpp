@@ -39,16 +39,25 @@ void ml_start(int kind, TextId mode, TextId vf_mode, int32_t setting, const VfGr
 int ml_busy() { return vf_busy(); }
 
 void ml_read(int16_t* body, TextId mode, TextId vf_mode, const VfGrid& grid, int point, int subtest) {
-    vf_fill_result(body, VF_BODY_WORDS, mode, vf_mode, grid.first, grid.end, point, uint32_t(subtest));
+    vf_read_result(body, VF_BODY_WORDS, VfRead{mode, vf_mode, grid.first, grid.end, point, uint32_t(subtest)});
+}
+
+VfGrid ml_one_frequency(int32_t hz) {
+    VfGrid g;
+    g.start = float(hz) / 1000.0f;
+    g.unit = KHZTXT;
+    return g;
 }
 
 int ml_probe_present() { return vf_probe_present(); }
 int ml_recording(int op) { return vf_recording(op); }
 void ml_stop() { vf_stop(); }
-void ml_event_thresholds(int32_t, int32_t, int32_t, int32_t) {}
+void ml_event_thresholds(int32_t ahit, int32_t phit, int32_t interrupt, int32_t impulse) {
+    vf_set_event_thresholds(VfEventThresholds{ahit, phit, interrupt, impulse});
+}
 void ml_line_relay(int closed) { vf_relay(closed); }
 void ml_microphone(int on) { vf_microphone(on); }
-void ml_tone(int digit, const uint16_t*) { vf_tone(digit); }
+void ml_tone(int digit, const uint16_t* packet) { vf_tone(digit, packet); }
 int16_t ml_tone_level(int32_t tenths_dbm) { return int16_t(vf_tone_level(tenths_dbm)); }
 
 void vf_format_value(char* out, int size, int32_t value, TextId mode, int variant, TextId unit, int32_t offset,

@@ -15,12 +15,16 @@ int32_t ml_tune(TextId mode, uint32_t impedance, uint32_t input);
 int32_t ml_retune(TextId mode, int32_t setting);
 void ml_start(int kind, TextId mode, TextId vf_mode, int32_t setting, const VfGrid& grid, int point);
 int ml_busy();
-// The finished result into the body (VF_BODY_WORDS words).
+// The finished result of mode into the body (VF_BODY_WORDS words).
 void ml_read(int16_t* body, TextId mode, TextId vf_mode, const VfGrid& grid, int point, int subtest);
+// The grid of a 1 FREQ measurement at hz.
+VfGrid ml_one_frequency(int32_t hz);
 int ml_probe_present();
 enum { REC_OPEN = 0, REC_CHECK = 1, REC_CLOSE = 2 };
 int ml_recording(int op);
 void ml_stop();
+// EVENT COUNTER's thresholds: hits and interruption in dB, phase in degrees,
+// impulse noise in 0.01 dBm.
 void ml_event_thresholds(int32_t ahit, int32_t phit, int32_t interrupt, int32_t impulse);
 // Telephone simulator: line relay, microphone, tone generator packet (20 words, type 2).
 void ml_line_relay(int closed);
