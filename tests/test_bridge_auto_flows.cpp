@@ -11,6 +11,7 @@
 #include "bridge/bridge_result.h"
 #include "firmware_run.h"
 #include "headless/headless.h"
+#include "instrument.h"
 #include "params/params.h"
 
 using namespace vx;
@@ -18,21 +19,8 @@ using namespace vx;
 namespace {
 
 // The instrument booted into its DMM MENU.
-struct Dmm {
-    std::unique_ptr<HeadlessHost> host;
-    Dmm() {
-        host = std::make_unique<HeadlessHost>(HeadlessOptions{});
-        host->start();
-        keys("POWER wait=3000 DOWN DOWN ENTER wait=300");
-    }
-    void keys(const std::string& script) {
-        std::string err;
-        ASSERT_TRUE(host->keys(script, &err)) << err;
-        host->advance(1000);
-    }
-    bool shows(const std::string& s) const { return host->shows(s); }
-    std::string dump() const { return host->text_dump(); }
-    bool off() const { return host->state_line().rfind("power=0", 0) == 0; }
+struct Dmm : Instrument {
+    Dmm() : Instrument("POWER wait=3000 DOWN DOWN ENTER wait=300") {}
 };
 
 TEST(BridgeAutoFlows, QuickTestRunsItsTenStepsToTheResultPage) {

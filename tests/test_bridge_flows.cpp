@@ -15,7 +15,9 @@
 #include "bridge/bridge_repeated.h"
 #include "bridge/bridge_result.h"
 #include "bridge/bridge_screens.h"
+#include "cable/cable_internal.h"
 #include "headless/headless.h"
+#include "instrument.h"
 #include "host/hw.h"
 #include "host/keyring.h"
 #include "params/params.h"
@@ -25,47 +27,14 @@ using namespace vx;
 
 namespace {
 
-struct Instrument {
-    std::unique_ptr<HeadlessHost> host;
-    Instrument() {
-        host = std::make_unique<HeadlessHost>(HeadlessOptions{});
-        host->start();
-        keys("POWER wait=3000");
-    }
-    void keys(const std::string& script) {
-        std::string err;
-        ASSERT_TRUE(host->keys(script, &err)) << err;
-        host->advance(1000);
-    }
-    std::string highlighted() const {
-        for (const TextRun& t : host->text())
-            if (t.inverted && t.y > 10 && t.y < 227) return t.text;
-        return "";
-    }
-    // Down the current menu until the item is highlighted.
-    void select(const std::string& item) {
-        for (int i = 0; i < 20 && highlighted() != item; ++i) keys("DOWN");
-        ASSERT_EQ(highlighted(), item) << host->text_dump();
-    }
+// The instrument in its main menu, with the way into a bridge item.
+struct BridgeInstrument : Instrument {
     void open_bridge_item(int index) {
         select("BRIDGE TESTS");
         keys("ENTER");
         ASSERT_TRUE(host->shows("BRIDGE MEASUREMENTS")) << host->text_dump();
         for (int i = 0; i < index; ++i) keys("DOWN");
         keys("ENTER");
-    }
-    bool shows(const std::string& s) const { return host->shows(s); }
-    std::string dump() const { return host->text_dump(); }
-    // The softkey labels, left to right, "-" for an empty box.
-    std::string softkeys() const {
-        std::string out;
-        for (int n = 0; n < 6; ++n) {
-            std::string label = "-";
-            for (const TextRun& t : host->text())
-                if (t.y >= 227 && t.x >= 2 + 53 * n && t.x < 2 + 53 * (n + 1)) label = t.text;
-            out += (n ? " " : "") + label;
-        }
-        return out;
     }
 };
 
@@ -74,7 +43,7 @@ enum Item { ACDC, RES_2W, RES_2WG, RES_DIFF, INSULATION, CAP_2W, CAP_2WG, CAP_BA
             KUPFMULLER, REPEATED_DC, INTERRUPTION, REPEATED_AC };
 
 TEST(BridgeFlows, TwoWireShowsTheLeadCorrectedLoop) {
-    Instrument i;
+    BridgeInstrument i;
     i.open_bridge_item(RES_2W);
     EXPECT_TRUE(i.shows("START THE MEASUREMENT WITH START/STOP")) << i.dump();
     EXPECT_EQ(lamp_state(LAMP_MEAS), 0);
@@ -86,7 +55,7 @@ TEST(BridgeFlows, TwoWireShowsTheLeadCorrectedLoop) {
 }
 
 TEST(BridgeFlows, MurrayLocatesTheFaultWithDistances) {
-    Instrument i;
+    BridgeInstrument i;
     i.open_bridge_item(MURRAY);
     EXPECT_TRUE(i.shows("CONTINUE WITH START/STOP")) << i.dump();
     i.keys("START wait=5000");
@@ -98,7 +67,7 @@ TEST(BridgeFlows, MurrayLocatesTheFaultWithDistances) {
 }
 
 TEST(BridgeFlows, SavedResultSurvivesAPowerCycleAndViewsUnchanged) {
-    Instrument i;
+    BridgeInstrument i;
     i.open_bridge_item(MURRAY);
     i.keys("START wait=5000 F1");
     ASSERT_TRUE(i.shows("SAVE RESULT")) << i.dump();
@@ -127,6 +96,36 @@ TEST(BridgeFlows, SavedResultSurvivesAPowerCycleAndViewsUnchanged) {
     EXPECT_TRUE(i.shows("RESULT")) << i.dump();
 }
 
+TEST(BridgeFlows, StoredResultShowsItsOwnSectionTable) {
+    BridgeInstrument i;
+    CableSection kept[CABLE_SECTIONS] = {};
+    kept[0].length = 1234;
+    std::strcpy(kept[0].name, "RESULTCB");
+    kept[0].diameter = 40;
+    kept[0].r20 = 1380.0f;
+    kept[0].spare[0] = SECTION_MARKER;
+    std::memcpy(g_cable.sections, kept, sizeof kept);
+    g_cable.last_section = 0;
+    set_cable_mode(CABLE_MULTI);
+
+    i.open_bridge_item(MURRAY);
+    i.keys("START wait=5000 F1");
+    i.keys("2 wait=1500 ENTER wait=500 ESC ESC ESC");
+    g_cable.sections[0].length = 4321;  // the applied table changes afterwards
+    std::strcpy(g_cable.sections[0].name, "APPLIED");
+    i.keys("POWER wait=500 POWER wait=3000");
+    i.select("STORED RESULTS");
+    i.keys("ENTER F6 F6 F6 F6 wait=300 ENTER wait=1000");
+    ASSERT_EQ(i.softkeys(), "- - - - - C.LIBR.") << i.dump();
+    i.keys("F6 wait=300");
+    EXPECT_TRUE(i.shows("1234")) << i.dump();
+    EXPECT_TRUE(i.shows("RESULTCB")) << i.dump();
+    EXPECT_FALSE(i.shows("APPLIED")) << i.dump();
+    i.keys("ESC wait=300");
+    EXPECT_TRUE(i.shows("0.1591")) << "back on the stored result\n" << i.dump();
+    set_cable_mode(CABLE_SINGLE);
+}
+
 TEST(BridgeFlows, EveryItemReachesItsResultAndLeavesOnEscAndPower) {
     struct Case { Item item; const char* run; const char* result; } cases[] = {
         {RES_2W, "START wait=3000", "Rl"},
@@ -145,7 +144,7 @@ TEST(BridgeFlows, EveryItemReachesItsResultAndLeavesOnEscAndPower) {
     };
     for (const Case& c : cases) {
         for (const char* leave : {"ESC", "POWER"}) {
-            Instrument i;
+            BridgeInstrument i;
             i.open_bridge_item(c.item);
             i.keys(c.run);
             EXPECT_TRUE(i.shows(c.result)) << "item " << c.item << ":\n" << i.dump();
@@ -170,7 +169,7 @@ TEST(BridgeFlows, SoftkeysByMode) {
         {MURRAY, "START wait=5000", "SAVE - - TEMP. LENGTH C.LIBR."},
     };
     for (const Case& c : cases) {
-        Instrument i;
+        BridgeInstrument i;
         i.open_bridge_item(c.item);
         i.keys(c.run);
         EXPECT_EQ(i.softkeys(), c.softkeys) << "item " << c.item << ":\n" << i.dump();
@@ -178,7 +177,7 @@ TEST(BridgeFlows, SoftkeysByMode) {
 }
 
 TEST(BridgeFlows, ModeSoftkeyTogglesTheSensitivityKeptOnStart) {
-    Instrument i;
+    BridgeInstrument i;
     i.open_bridge_item(RES_2W);
     EXPECT_TRUE(i.shows("PROTECTED")) << i.dump();
     i.keys("F3");
@@ -194,7 +193,7 @@ TEST(BridgeFlows, CableLibraryVariantByMode) {
         {RES_2W, "START wait=3000", false},
     };
     for (const Case& c : cases) {
-        Instrument i;
+        BridgeInstrument i;
         i.open_bridge_item(c.item);
         i.keys(c.run);
         i.keys("F6 wait=300");
@@ -206,7 +205,7 @@ TEST(BridgeFlows, CableLibraryVariantByMode) {
 }
 
 TEST(BridgeFlows, LengthEntryReplacesTemperatureAndShowsPerKm) {
-    Instrument i;
+    BridgeInstrument i;
     i.open_bridge_item(RES_2W);
     i.keys("START wait=3000 F5 2 0 0 0 ENTER wait=300");
     EXPECT_FLOAT_EQ(rfloat(RF_LENGTH), 2000.0f);
@@ -219,7 +218,7 @@ TEST(BridgeFlows, LengthEntryReplacesTemperatureAndShowsPerKm) {
 }
 
 TEST(BridgeFlows, StartStopDuringAStepStartsAgainAndNoWarningAfterSaving) {
-    Instrument i;
+    BridgeInstrument i;
     i.open_bridge_item(RES_2W);
     i.keys("START wait=100 START wait=500");
     EXPECT_TRUE(i.shows("START THE MEASUREMENT WITH START/STOP")) << i.dump();
@@ -228,7 +227,7 @@ TEST(BridgeFlows, StartStopDuringAStepStartsAgainAndNoWarningAfterSaving) {
 }
 
 TEST(BridgeFlows, RemoteUnitTogglesWithSoftkeySixAndCorrectsItsLeads) {
-    Instrument i;
+    BridgeInstrument i;
     i.open_bridge_item(RES_2W);
     EXPECT_EQ(i.softkeys(), "- - MODE - - KIRNO");
     i.keys("F6 START wait=3000");
@@ -241,7 +240,7 @@ TEST(BridgeFlows, RemoteUnitTogglesWithSoftkeySixAndCorrectsItsLeads) {
 }
 
 TEST(BridgeFlows, InsulationTimeAndCapacitanceWithTheRemoteUnit) {
-    Instrument i;
+    BridgeInstrument i;
     i.open_bridge_item(INSULATION);
     EXPECT_EQ(i.softkeys(), "POLAR 5km 10km 20km MODE KIRNO");
     EXPECT_TRUE(i.shows("40s")) << i.dump();
@@ -270,7 +269,7 @@ const BridgeSource OPEN_LOOP = {open_loop_sample, no_single};
 
 TEST(BridgeFlows, OpenLoopIsReportedBeforeTheResult) {
     set_bridge_source(&OPEN_LOOP);
-    Instrument i;
+    BridgeInstrument i;
     i.open_bridge_item(RES_2W);
     i.keys("START wait=6000");
     EXPECT_TRUE(i.shows("CONTINUE WITH START/STOP")) << i.dump();
@@ -296,7 +295,7 @@ const BridgeSource EXCESSIVE_ONCE = {excessive_once_sample, no_single};
 TEST(BridgeFlows, OverdriveIsNotedAndExcessiveVoltageRestartsTheRun) {
     set_bridge_source(&OVERDRIVEN);
     {
-        Instrument i;
+        BridgeInstrument i;
         i.open_bridge_item(RES_2W);
         i.host->keys("START");
         i.host->advance(3500);  // two steps of 23 samples, then the box for 2 s
@@ -309,7 +308,7 @@ TEST(BridgeFlows, OverdriveIsNotedAndExcessiveVoltageRestartsTheRun) {
     g_excessive_left = 1;
     set_bridge_source(&EXCESSIVE_ONCE);
     {
-        Instrument i;
+        BridgeInstrument i;
         i.open_bridge_item(MURRAY);  // an active-bridge mode: the HIGH CURRENT box
         i.keys("START wait=1000");
         EXPECT_TRUE(i.shows("USE THE PASSIVE BRIDGE")) << i.dump();
@@ -356,7 +355,7 @@ TEST(BridgeRepeated, RejectionKeepsEstimatesWithinThreePercent) {
 namespace {
 
 TEST(BridgeStored, LoadCopiesAtMostTheBlockSizes) {
-    Instrument i;
+    BridgeInstrument i;
     ASSERT_EQ(begin_result(0), 2);
     std::vector<uint16_t> packet(502);
     packet[0] = 502;

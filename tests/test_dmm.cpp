@@ -9,6 +9,7 @@
 #include "bridge/dmm_format.h"
 #include "display/draw.h"
 #include "headless/headless.h"
+#include "instrument.h"
 #include "host/hw.h"
 #include "params/params.h"
 
@@ -17,20 +18,8 @@ using namespace vx;
 namespace {
 
 // The instrument booted into its DMM MENU.
-struct DmmRun {
-    std::unique_ptr<HeadlessHost> host;
-    DmmRun() {
-        host = std::make_unique<HeadlessHost>(HeadlessOptions{});
-        host->start();
-        keys("POWER wait=3000 DOWN DOWN ENTER wait=300");
-    }
-    void keys(const std::string& script) {
-        std::string err;
-        ASSERT_TRUE(host->keys(script, &err)) << err;
-        host->advance(1000);
-    }
-    bool shows(const std::string& s) const { return host->shows(s); }
-    std::string dump() const { return host->text_dump(); }
+struct DmmRun : Instrument {
+    DmmRun() : Instrument("POWER wait=3000 DOWN DOWN ENTER wait=300") {}
 };
 
 TEST(DmmMenu, MainMenuOpensTheDmmMenuAndCalOpensCalibration) {

@@ -150,10 +150,14 @@ TEST_F(InterruptionRun, LayoutStartListAndGraph) {
 
 TEST_F(InterruptionRun, SavedResultKeepsReferenceLevelAndTime) {
     open();
+    // A level the view could not get by measuring again.
+    const int16_t level = -523;
+    vf_test_answer(RECEIVINGTXT, &level, 1);
     keys("START", 1500);
     keys("START");
     keys("F1");
     keys("ENTER");
+    vf_test_answer(RECEIVINGTXT, nullptr, 0);  // the line now reads the built-in -12.00 dBm
     keys("ESC");
     for (int i = 0; i < 4 && !host->shows("MAIN MENU"); ++i) keys("ESC");
     ASSERT_TRUE(host->shows("MAIN MENU")) << host->text_dump();
@@ -161,7 +165,7 @@ TEST_F(InterruptionRun, SavedResultKeepsReferenceLevelAndTime) {
     keys("ENTER");
     keys("ENTER", 1500);
     EXPECT_TRUE(host->shows("INTERRUPTION L1")) << host->text_dump();
-    EXPECT_TRUE(host->shows("-12.0")) << host->text_dump();
+    EXPECT_EQ(value_at(144), "-5.2 ") << host->text_dump();
     EXPECT_TRUE(host->shows("0:04:00")) << host->text_dump();
     EXPECT_FALSE(host->shows("PRESS START"));
 }

@@ -4,6 +4,7 @@
 // backup and the self calibration of the main menu.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "menu/firmware.h"
 #include "vf/vf_calibration.h"
 #include "vf/vf_demo.h"
+#include "vf/vf_screen.h"
 #include "vf/viewer.h"
 
 using namespace vx;
@@ -51,8 +53,10 @@ struct CalRun {
     bool fine_after = false;
     std::unique_ptr<FirmwareRun> run;
 
-    explicit CalRun(int variant, const std::string& script) {
-        run = std::make_unique<FirmwareRun>([this, variant] {
+    // setup runs on the firmware side first (the test source is set there).
+    CalRun(int variant, const std::string& script, std::function<void()> setup = {}) {
+        run = std::make_unique<FirmwareRun>([this, variant, setup] {
+            if (setup) setup();
             set_seconds(5000);
             answer = vf_calibration(variant);
             fine_after = fine_format();
@@ -95,6 +99,36 @@ TEST(VfCalProcedures, MeasuredStepsReadBadValuesAndCancelWritesNoValidity) {
             EXPECT_GE(g_vfcal.time, 5000u);
         }
     }
+}
+
+// Values inside the limits fill every row of the step at the frequency's
+// index; the receiver stores the negated loss.
+TEST(VfCalProcedures, MeasuredStepsStoreAcceptedValuesRowByRow) {
+    struct Case {
+        const char* name;
+        int16_t loss;  // what the line answers as LOSS / NEXT
+        const char* script;
+        int16_t (*rows)[CAL_ROW_WORDS];
+        int first_row, last_row;  // last_row uses the VF list
+        int16_t stored;
+    } cases[] = {
+        {"Rx", -150, "F5 wait=300 F2 wait=500 F5 wait=300 F5 wait=300", g_vfcal.rx, 0, 4, 150},
+        {"impedance", 250, "F5 wait=300 F5 wait=300 F5 wait=300 F2 wait=500 F2 wait=500", g_vfcal.impedance, 0, 1,
+         250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CalRun r(1, c.script, [&c] { vf_test_answer(LOSSNEXTTXT, &c.loss, 1); });
+        EXPECT_TRUE(r.shows("SAVE CALIBRATION DATA")) << r.dump();
+        r.run->keys("F2 wait=300");
+        EXPECT_EQ(r.answer, 1) << r.dump();
+        EXPECT_EQ(c.rows[c.first_row][0], c.stored);
+        EXPECT_EQ(c.rows[c.first_row][46], c.stored) << "the wideband list has 47 frequencies";
+        EXPECT_EQ(c.rows[c.first_row][47], 0);
+        EXPECT_EQ(c.rows[c.last_row][35], c.stored) << "the VF list has 36";
+        EXPECT_EQ(c.rows[c.last_row][36], 0);
+    }
+    EXPECT_EQ(g_vfcal.rx[1][0], 0) << "the 120 Ohm row is never filled";
 }
 
 TEST(VfCalProcedures, SkipThroughVariantOneWritesValidityAndAsksToSave) {
@@ -146,29 +180,45 @@ TEST(VfCalProcedures, AutoTransmitterStepFindsNoFarUnit) {
     EXPECT_NE(g_vfcal.valid, CAL_MARKER);
 }
 
-TEST(VfCalSelf, MainMenuCalLossFailsOnTheDemoLoop) {
-    HeadlessHost host;
-    host.start();
-    std::string error;
-    ASSERT_TRUE(host.keys("POWER wait=3000", &error)) << error;
-    host.advance(700);
-    ASSERT_TRUE(host.shows("MAIN MENU")) << host.text_dump();
-    ASSERT_TRUE(host.keys("F6 wait=300", &error)) << error;
-    host.advance(500);
-    EXPECT_TRUE(host.shows("SELF CALIBRATION")) << host.text_dump();
-    ASSERT_TRUE(host.keys("F2 wait=300", &error)) << error;
-    host.advance(500);
-    EXPECT_TRUE(host.shows("Continue")) << host.text_dump();
-    EXPECT_EQ(host.pixel(80 + 30, 80 + 10), C_DARKBLUE) << "L1 of the loop-back cable is drawn";
-    EXPECT_EQ(host.pixel(80 + 30, 80 + 40), C_DARKBLUE) << "L2 of the loop-back cable is drawn";
-    ASSERT_TRUE(host.keys("F2 wait=500", &error)) << error;
-    host.advance(800);
-    EXPECT_TRUE(host.shows("SELF CALIBRATION FAILED")) << host.text_dump();
-    EXPECT_EQ(g_vfcal.self_offset, 0);
-    EXPECT_TRUE(fine_format());
-    ASSERT_TRUE(host.keys("ESC wait=300 ESC wait=300", &error)) << error;
-    host.advance(500);
-    EXPECT_TRUE(host.shows("MAIN MENU")) << host.text_dump();
+// MAIN MENU CAL, LOSS, Continue: the loop-back loss decides; the demo's 90.00 dB fails.
+TEST(VfCalSelf, MainMenuCalLossAcceptsWithinPointNineNineDb) {
+    struct Case {
+        int16_t loss;  // VF_NO_VALUE: the built-in demo row
+        const char* message;
+        int16_t offset;
+    } cases[] = {{VF_NO_VALUE, "SELF CALIBRATION FAILED", 0},
+                 {99, "SELF CALIBRATION SUCCESSFUL", 99},
+                 {-99, "SELF CALIBRATION SUCCESSFUL", -99},
+                 {100, "SELF CALIBRATION FAILED", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loss);
+        HeadlessHost host;
+        host.start();
+        std::string error;
+        ASSERT_TRUE(host.keys("POWER wait=3000", &error)) << error;
+        host.advance(700);
+        ASSERT_TRUE(host.shows("MAIN MENU")) << host.text_dump();
+        if (c.loss != VF_NO_VALUE) vf_test_answer(LOSSNEXTTXT, &c.loss, 1);
+        g_vfcal.self_offset = 55;
+        ASSERT_TRUE(host.keys("F6 wait=300", &error)) << error;
+        host.advance(500);
+        EXPECT_TRUE(host.shows("SELF CALIBRATION")) << host.text_dump();
+        ASSERT_TRUE(host.keys("F2 wait=300", &error)) << error;
+        host.advance(500);
+        EXPECT_TRUE(host.shows("Continue")) << host.text_dump();
+        EXPECT_EQ(host.pixel(80 + 30, 80 + 10), C_DARKBLUE) << "L1 of the loop-back cable is drawn";
+        EXPECT_EQ(host.pixel(80 + 30, 80 + 40), C_DARKBLUE) << "L2 of the loop-back cable is drawn";
+        ASSERT_TRUE(host.keys("F2 wait=500", &error)) << error;
+        host.advance(800);
+        EXPECT_TRUE(host.shows(c.message)) << host.text_dump();
+        EXPECT_EQ(g_vfcal.self_offset, c.offset);
+        EXPECT_TRUE(fine_format());
+        ASSERT_TRUE(host.keys("ESC wait=300 ESC wait=300", &error)) << error;
+        host.advance(500);
+        EXPECT_TRUE(host.shows("MAIN MENU")) << host.text_dump();
+        host.keys("POWER", &error);
+        host.advance(1500);
+    }
 }
 
 // Variant 2 with a balance inside its limits: the step completes, the backup

@@ -200,6 +200,23 @@ int capacitance_step(int slot, int config, int count, int skip) {
     return st;
 }
 
+// The insulation steps a-b (0), a-E (1) and b-E (2) with their demo values,
+// each after a discharge; b-E discharges once more after it.
+int insulation_step(int which, int count, int skip) {
+    struct Step { int slot, first, second, n, field; float value; };
+    static constexpr Step STEPS[] = {{0, 59, 60, 1, RF_ISO_AB, 2.99e8f},
+                                     {2, 65, 66, 1, RF_ISO_AE, 3.01e8f},
+                                     {4, 71, 72, 2, RF_ISO_BE, 3.01e8f}};
+    const Step& s = STEPS[which];
+    discharge(300);
+    const int st = insulation_steps(s.slot, s.first, s.second, count, skip, s.n, s.field);
+    if (st < 0) return st;
+    if (which == 2) discharge(300);
+    set_rfloat(s.field, s.value);
+    return st;
+}
+
+
 void set_balance_demo() {
     set_rfloat(RF_CRATIO, 0.99f);
     set_rfloat(RF_UNBALANCE, 2.0f);
@@ -220,22 +237,9 @@ int quick_step(int step) {
             return st;
         }
         case 3:
-            discharge(300);
-            st = insulation_steps(0, 59, 60, 10, 10, 1, RF_ISO_AB);
-            if (st >= 0) set_rfloat(RF_ISO_AB, 2.99e8f);
-            return st;
         case 4:
-            discharge(300);
-            st = insulation_steps(2, 65, 66, 10, 10, 1, RF_ISO_AE);
-            if (st >= 0) set_rfloat(RF_ISO_AE, 3.01e8f);
-            return st;
         case 5:
-            discharge(300);
-            st = insulation_steps(4, 71, 72, 10, 10, 2, RF_ISO_BE);
-            if (st < 0) return st;
-            discharge(300);
-            set_rfloat(RF_ISO_BE, 3.01e8f);
-            return st;
+            return insulation_step(step - 3, 10, 10);
         case 6:
             st = capacitance_step(6, 55, 1, 1);
             if (st < 0) return st;
@@ -264,15 +268,17 @@ int quick_step(int step) {
     }
 }
 
-// The ten steps: the first six (voltages and insulations) stop early to the
-// result on START/STOP; the capacitance steps start a new run.
-int quick_steps() {
+// The steps of a test in order. START/STOP during one of the steps up to
+// `last_early` stops early to the result; during a later one it starts a new
+// run. `before` may end the run before a step.
+int run_steps(int mode, int count, int last_early, int (*step_of)(int), bool (*before)(int)) {
     int last = SAMPLE_OK;
-    for (int step = 0; step < 10; ++step) {
+    for (int step = 0; step < count; ++step) {
+        if (before && !before(step)) return RUN_LEAVE;
         if (step > 0 && last != SAMPLE_OK) g_alarm_state = 100;
-        const int st = quick_step(step);
+        const int st = step_of(step);
         if (st == STEP_RESTART) {
-            if (step <= 5) return RUN_RESULT;
+            if (step <= last_early) return RUN_RESULT;
             discharge(300);
             return RUN_AGAIN;
         }
@@ -282,12 +288,16 @@ int quick_steps() {
         }
         last = st;
         if (st == SAMPLE_OK) {
-            clear_values(102);
-            draw_values(102);
+            clear_values(mode);
+            draw_values(mode);
         }
     }
     return RUN_RESULT;
 }
+
+// The ten steps: the first six (voltages and insulations) stop early to the
+// result on START/STOP; the capacitance steps start a new run.
+int quick_steps() { return run_steps(102, 10, 5, quick_step, nullptr); }
 
 // ---- quality test -----------------------------------------------------------------
 
@@ -296,22 +306,10 @@ int quality_step(int step) {
     switch (step) {
         case 0:
             if (remote_in_use()) frontend_remote_command(REMOTE_IDLE);
-            discharge(300);
-            st = insulation_steps(0, 59, 60, 40, 240, 1, RF_ISO_AB);
-            if (st >= 0) set_rfloat(RF_ISO_AB, 2.99e8f);
-            return st;
+            return insulation_step(0, 40, 240);
         case 1:
-            discharge(300);
-            st = insulation_steps(2, 65, 66, 40, 240, 1, RF_ISO_AE);
-            if (st >= 0) set_rfloat(RF_ISO_AE, 3.01e8f);
-            return st;
         case 2:
-            discharge(300);
-            st = insulation_steps(4, 71, 72, 40, 240, 2, RF_ISO_BE);
-            if (st < 0) return st;
-            discharge(300);
-            set_rfloat(RF_ISO_BE, 3.01e8f);
-            return st;
+            return insulation_step(step, 40, 240);
         case 3:
             st = capacitance_step(6, 55, 60, 20);
             if (st >= 0) set_rfloat(RF_CAB, 155e-9f);
@@ -363,28 +361,10 @@ int quality_join_prompt() {
     return 1;
 }
 
+// Without the remote unit the last step asks for the far end to be joined.
 int quality_steps() {
-    int last = SAMPLE_OK;
-    for (int step = 0; step < 8; ++step) {
-        if (step == 7 && !remote_in_use() && !quality_join_prompt()) return RUN_LEAVE;
-        if (step > 0 && last != SAMPLE_OK) g_alarm_state = 100;
-        const int st = quality_step(step);
-        if (st == STEP_RESTART) {
-            if (step <= 2) return RUN_RESULT;
-            discharge(300);
-            return RUN_AGAIN;
-        }
-        if (st < 0) {
-            discharge(300);
-            return RUN_LEAVE;
-        }
-        last = st;
-        if (st == SAMPLE_OK) {
-            clear_values(103);
-            draw_values(103);
-        }
-    }
-    return RUN_RESULT;
+    return run_steps(103, 8, 2, quality_step,
+                     [](int step) { return step != 7 || remote_in_use() || quality_join_prompt(); });
 }
 
 // The runs of a quick or quality test after its start screen.

@@ -659,10 +659,21 @@ void choose_softkeys(int form) {
 // C.LIBR.: the cable of a stored result, or the library after a measurement.
 void open_cable_library(int form, int mode) {
     if (form == FORM_VIEW) {
-        if (xu32(XF_CABLE_MODE) == CABLE_MULTI)
-            section_editor();
-        else
-            loaded_cable_screen(false);
+        // The result's own copy, never the applied cable.
+        uint32_t words[CABLE_RECORD_WORDS];
+        if (xu32(XF_CABLE_MODE) == CABLE_MULTI) {
+            CableSection table[CABLE_SECTIONS] = {};
+            for (int i = 0; i < CABLE_SECTIONS; ++i) {
+                ext_read(XF_SECTIONS + i * XF_SECTION_BYTES, words, sizeof words);
+                unpack_section(words, table[i]);
+            }
+            show_sections(table);
+        } else {
+            LoadedCableRecord record{};
+            ext_read(XF_LOADED, words, sizeof words);
+            unpack_loaded_cable(words, record);
+            show_loaded_cable(record);
+        }
         return;
     }
     cable_library(resistive_fault_mode(mode) ? LIBRARY_FULL : LIBRARY_SHORT);

@@ -490,7 +490,7 @@ int interruption_graph(int view) {
                     continue;
                 }
                 const int top = 148 - 28 * slot_exponent(s_packet, slot, cat) - 2 * slot_mantissa(s_packet, slot, cat);
-                if (slot_count(s_packet, slot, cat) > 0) vline(41 + slot, top, 150 - top + 1, C_DARKBLUE);
+                vline(41 + slot, top, 150 - top + 1, C_DARKBLUE);
             }
             label_at(CATEGORYTXT, 204, 95);
             set_cursor(100, 204);
