@@ -123,6 +123,17 @@ GraphGeometry graph_geometry(const GeometryChoice& c) {
         g.unit = 0;
         g.log_bars = true;
         break;
+    case SNTXT:  // the xDSL estimate: SNR per subchannel, 0 .. 80 dB
+        g.zero = g.height - 4;
+        g.label_step = 2000;
+        g.unit = DBTXT;
+        break;
+    case BPSHZTXT:  // the xDSL estimate: bits per subchannel (x 100), 0 .. 15
+        g.zero = g.height - 4;
+        g.per_pixel = 15;
+        g.label_step = 300;
+        g.unit = 0;  // too wide for the label band; the read-outs carry it
+        break;
     case LOSSTXT:
         if (!c.automatic) break;
         g.left = 19;
@@ -307,6 +318,13 @@ void format_vf_value(char* out, int size, int16_t value, uint32_t mode, int vari
             level = true;
         }
         break;
+    case SNTXT:
+        shown_unit = DBTXT;
+        break;
+    case BPSHZTXT:
+        decimals = 0;
+        shown_unit = BPSHZTXT;
+        break;
     case LOSSTXT:
         if (variant == VARIANT_PER_LENGTH) {
             shown_unit = DBPKMTXT;
@@ -444,7 +462,11 @@ void draw_curve(const VfGraph& g, const Plot& pl) {
     int prev = -1;
     for (int c = 0; c < pl.n * pl.p; ++c) {
         const int16_t v = point(g.row, pl.window + c / pl.p);
-        if (v == NO_VALUE) break;  // a point with no value ends the curve
+        if (v == NO_VALUE) {  // a point with no value ends the curve, or leaves a gap
+            if (!g.gaps) break;
+            prev = -1;
+            continue;
+        }
         const int x = pl.left + c, y = value_row(g, pl, v);
         if (bars) {
             if (c % pl.p != pl.p - 1 || pl.p == 1) vline(x, y, bottom - y + 1, colour);

@@ -111,6 +111,7 @@ struct VfGraph {
     bool second;        // a second curve over the first: no read-outs, no frame
     const VfLimits* limits;   // nullptr: none
     const int16_t* max_row;   // noise maximum row of the automatic test, or nullptr
+    bool gaps = false;        // a point with no value leaves a gap instead of ending the curve
 };
 
 constexpr int GRAPH_FULL = 0, GRAPH_CURSOR = 1;
