@@ -52,6 +52,12 @@ struct Instrument {
             if (t.y == y) out += t.text;
         return out;
     }
+    // The graph's cursor read-out line.
+    std::string readout() const {
+        for (const TextRun& t : host->text())
+            if (t.text == "CURSOR:") return row(t.y);
+        return "";
+    }
     void master() {
         go("MASTER");
         keys("ENTER");
@@ -286,9 +292,10 @@ TEST(XdslStart, SubtestsAndEstimateCurvesShowInTheViewer) {
     for (const View& v : views) {
         SCOPED_TRACE(v.title);
         EXPECT_TRUE(i.host->shows(v.title)) << i.host->text_dump();
+        EXPECT_TRUE(i.host->shows("2.208")) << "the x labels stay clear of the read-out\n" << i.host->text_dump();
         i.keys("RIGHT:10000");
-        EXPECT_NE(i.row(158).find("2.208MHz"), std::string::npos) << i.host->text_dump();
-        EXPECT_NE(i.row(158).find(v.value), std::string::npos) << i.host->text_dump();
+        EXPECT_NE(i.readout().find("2.208MHz"), std::string::npos) << i.host->text_dump();
+        EXPECT_NE(i.readout().find(v.value), std::string::npos) << i.host->text_dump();
         i.keys("ESC");
     }
     ASSERT_EQ(i.row(70), "BIT RATE DOWN:9536 kbit/s") << i.host->text_dump();

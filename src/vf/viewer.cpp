@@ -1,5 +1,6 @@
 #include "vf/viewer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -514,16 +515,22 @@ void draw_labels(const VfGraph& g, const Plot& pl) {
             }
         }
     }
+    int first_x = pl.left;
     if (geo.unit) {
         set_cursor(pl.left - 19, pl.top + pl.height + 2);
         draw_text(TextId(geo.unit));
+        // A long unit in a narrow label band pushes the first x label right.
+        char unit[32];
+        copy_text(unit, sizeof unit, TextId(geo.unit));
+        const int unit_end = pl.left - 19 + string_width(unit) + 3;
+        if (unit_end > first_x) first_x = unit_end;
     }
     // x of the first and the last shown point, the x unit between them.
     const VfRow& r = g.row;
     char text[48];
     const int y = pl.top + pl.height + 2;
     format_x(text, sizeof text, pl.window, r.step, r.start, r.x_unit, 0, false, false);
-    set_cursor(pl.left, y);
+    set_cursor(first_x, y);
     draw_string(text);
     const int last = pl.window + pl.n - 1;
     format_x(text, sizeof text, last, r.step, r.start, r.x_unit, 0, false, false);
@@ -568,13 +575,16 @@ int32_t point_x(const VfRow& r, int p) { return int32_t(std::lround(r.start + do
 void draw_readouts(const VfGraph& g, int cursor) {
     select_font(TEXT_FONT);
     normal_colours();
-    fill_rect(0, READOUT_CURSOR_Y, SCREEN_W, 2 * 11, C_BACKGROUND);
+    // Below the x labels of a plot that reaches lower than the default one.
+    const int y = std::max(READOUT_CURSOR_Y, g.geo.top + g.geo.height + 13);
+    const int peak_y = y + (READOUT_PEAK_Y - READOUT_CURSOR_Y);
+    fill_rect(0, y, SCREEN_W, 2 * 11, C_BACKGROUND);
     const VfRow& r = g.row;
     char text[64];
-    set_cursor(84, READOUT_CURSOR_Y);
+    set_cursor(84, y);
     draw_text_right(MARKERTXT);
     format_x(text, sizeof text, cursor, r.step, r.start, r.x_unit, 0, true, false);
-    set_cursor(85, READOUT_CURSOR_Y);
+    set_cursor(85, y);
     draw_string(text);
     const int16_t v = point(r, cursor);
     format_vf_value(text, sizeof text, v, g.mode, g.variant, g.geo.unit, g.offset, FORMAT_NUMBER | FORMAT_UNIT);
@@ -582,7 +592,7 @@ void draw_readouts(const VfGraph& g, int cursor) {
     if (g.automatic && g.max_row && v != NO_VALUE && cursor < r.words && g.max_row[cursor] != NO_VALUE &&
         g.max_row[cursor] < v)
         append(text, sizeof text, " *");
-    set_cursor(165, READOUT_CURSOR_Y);
+    set_cursor(165, y);
     draw_string(text);
     if (g.mode != SPECTRUMTXT && g.mode != SPECTROGRAMTXT && g.mode != ECHOTXT) return;
     int peak = -1;
@@ -591,14 +601,14 @@ void draw_readouts(const VfGraph& g, int cursor) {
         if (w != NO_VALUE && (peak < 0 || w > point(r, peak))) peak = p;
     }
     if (peak < 0) return;
-    set_cursor(84, READOUT_PEAK_Y);
+    set_cursor(84, peak_y);
     draw_text_right(MAX2TXT);
     format_x(text, sizeof text, peak, r.step, r.start, r.x_unit, 0, true, false);
-    set_cursor(85, READOUT_PEAK_Y);
+    set_cursor(85, peak_y);
     draw_string(text);
     format_vf_value(text, sizeof text, point(r, peak), g.mode, g.variant, g.geo.unit, g.offset,
                     FORMAT_NUMBER | FORMAT_UNIT);
-    set_cursor(165, READOUT_PEAK_Y);
+    set_cursor(165, peak_y);
     draw_string(text);
 }
 

@@ -120,7 +120,7 @@ constexpr int GRAPH_FULL = 0, GRAPH_CURSOR = 1;
 // read-outs are drawn again.
 void draw_graph(const VfGraph& g, int* window, int* cursor, int what, int old_cursor);
 
-// Read-out rows below the graph.
+// Read-out rows below the graph (lower below a plot that reaches past them).
 constexpr int READOUT_CURSOR_Y = 158, READOUT_PEAK_Y = 169;
 
 // ---- the list ---------------------------------------------------------------------------
