@@ -52,6 +52,12 @@ struct Instrument {
             if (t.y == y) out += t.text;
         return out;
     }
+    // The graph's cursor read-out line.
+    std::string readout() const {
+        for (const TextRun& t : host->text())
+            if (t.text == "CURSOR:") return row(t.y);
+        return "";
+    }
     void master() {
         go("MASTER");
         keys("ENTER");
@@ -132,6 +138,31 @@ TEST(XdslMenus, Kl0SoftkeyOnlyWhileUpboIsOn) {
     i.keys("F2");  // UPBO on
     EXPECT_NE(param_value(UPBOTXT), 0u);
     EXPECT_TRUE(i.host->shows("klo")) << i.host->text_dump();
+}
+
+TEST(XdslMenus, ListsAndPagesShowOnlyTheSettingsOfTheSystemsClass) {
+    Instrument i;
+    i.master();
+    // SHDSL: the rate comes from the system's own list, never another's.
+    i.go("SHDSL");
+    i.keys("ENTER");
+    ASSERT_TRUE(i.host->shows("SHDSL SYSTEMS")) << i.host->text_dump();
+    EXPECT_GE(list_position(param_options(BITRATELISTTXT), param_value(BITRATELISTTXT)), 0);
+    EXPECT_EQ(i.row(214).find("100000"), std::string::npos) << i.host->text_dump();
+    // The operator's ADSL2+ list has no EC half, so no FDD/EC softkey.
+    i.keys("ESC");
+    i.go("OPERATOR B SYSTEMS");
+    i.keys("ENTER");
+    EXPECT_EQ(i.row(228).find("FDD/EC"), std::string::npos) << i.host->text_dump();
+    EXPECT_NE(i.row(228).find("RATE"), std::string::npos) << i.host->text_dump();
+    // An ADSL system's parameters hold no line rate of the HDSL systems.
+    i.keys("ESC");
+    i.go("ADSL2+");
+    i.keys("ENTER DOWN ENTER wait=500 F6 wait=300");
+    ASSERT_TRUE(i.host->shows("SYSTEM PARAMETERS")) << i.host->text_dump();
+    EXPECT_TRUE(i.host->shows("MIN RATE DOWN"));
+    EXPECT_FALSE(i.host->shows("LINE RATE")) << i.host->text_dump();
+    EXPECT_FALSE(i.host->shows("BIT RATE")) << i.host->text_dump();
 }
 
 TEST(XdslMenus, ModifyOpensTheParameterPagesInsteadOfATest) {
@@ -242,6 +273,93 @@ TEST(XdslStart, ASavedRunShowsItsEstimateAgain) {
     // From the stored rows, with no fill at hand.
     EXPECT_EQ(i.row(70), "BIT RATE DOWN:9536 kbit/s") << i.host->text_dump();
     EXPECT_FALSE(i.host->shows("SAVE"));
+}
+
+TEST(XdslStart, SubtestsAndEstimateCurvesShowInTheViewer) {
+    Instrument i;
+    set_subtest_fill(flat_rows);
+    i.master();
+    i.go("ADSL2+");
+    i.keys("ENTER DOWN ENTER wait=500 F2 START wait=5000");
+    ASSERT_EQ(i.row(70), "BIT RATE DOWN:9536 kbit/s") << i.host->text_dump();
+    // NEXT: each stored sub-test on its own grid of 257 points up to 256 x 2
+    // subchannels (2.208 MHz), not the VF grid; ESC goes on to the next.
+    struct View {
+        const char* title;
+        const char* value;  // read-out at the last point
+    } views[] = {{"LOSS", "30.0 dB"}, {"NOISE", "-100.0"}};
+    i.keys("F2");
+    for (const View& v : views) {
+        SCOPED_TRACE(v.title);
+        EXPECT_TRUE(i.host->shows(v.title)) << i.host->text_dump();
+        EXPECT_TRUE(i.host->shows("2.208")) << "the x labels stay clear of the read-out\n" << i.host->text_dump();
+        i.keys("RIGHT:10000");
+        EXPECT_NE(i.readout().find("2.208MHz"), std::string::npos) << i.host->text_dump();
+        EXPECT_NE(i.readout().find(v.value), std::string::npos) << i.host->text_dump();
+        i.keys("ESC");
+    }
+    ASSERT_EQ(i.row(70), "BIT RATE DOWN:9536 kbit/s") << i.host->text_dump();
+    // The estimate's curves: point 17 is subchannel 34, the first downstream
+    // point used: SNR -40 - 30 + 100 = 30.0 dB, 5 bits at a gap of 12.8 dB.
+    std::string right;
+    for (int k = 0; k < 17; ++k) right += "RIGHT ";
+    i.keys("F3 " + right);
+    EXPECT_TRUE(i.host->shows("BIT RATE DOWN")) << i.host->text_dump();
+    EXPECT_NE(i.row(158).find("0.1466MHz"), std::string::npos) << i.host->text_dump();
+    EXPECT_NE(i.row(158).find("5 BPS/Hz"), std::string::npos) << i.host->text_dump();
+    i.keys("F4");
+    EXPECT_NE(i.row(158).find("30.0 dB"), std::string::npos) << i.host->text_dump();
+    i.keys("F2");
+    EXPECT_NE(i.row(9).find("S/N [dB]"), std::string::npos) << i.host->text_dump();
+    i.keys("ESC F6");  // the central end: upstream uses points 3 .. 15 only
+    EXPECT_TRUE(i.host->shows("BIT RATE UP")) << i.host->text_dump();
+    EXPECT_NE(i.row(158).find("0.1466MHz"), std::string::npos) << i.host->text_dump();
+    EXPECT_EQ(i.row(158).find("dB"), i.row(158).size() - 2) << "no value beyond the upstream band";
+    i.keys("ESC");
+    EXPECT_EQ(i.row(130), "BIT RATE UP:608 kbit/s") << i.host->text_dump();
+    set_subtest_fill(nullptr);
+}
+
+// The multimeter block's demo values: DC 1, 2, 3 V and AC 0.5 V on a-b, a-E, b-E.
+TEST(XdslStart, SingleEndRunStoresTheMultimeterBlockWithTheSubtests) {
+    Instrument i;
+    set_subtest_fill(flat_rows);
+    i.single_end();
+    i.go("ADSL2+");
+    i.keys("ENTER DOWN ENTER wait=500");
+    ASSERT_EQ(param_access_of(DMMTESTSTXT), ACCESS_EDITABLE);
+    i.keys("F2 START wait=3000");
+    // b-E 3.0 V is over the single end's DC limit: the block asks before it goes on.
+    ASSERT_TRUE(i.host->shows("CONTINUE ?")) << i.host->text_dump();
+    i.keys("F2 wait=8000");
+    ASSERT_TRUE(i.host->shows("BIT RATE DOWN:")) << i.host->text_dump();
+    std::string order;
+    uint16_t packet[PACKET_WORDS];
+    for (int32_t a = data_start(); a < current_end(); a = next_packet_address(a)) {
+        ASSERT_GT(read_packet(packet, a), VF_HEADER_WORDS);
+        if (packet_type(packet) != VF_PACKET_TYPE) continue;
+        if (packet[2] == id_to_key(DMMTESTSTXT)) {
+            order += "DMM ";
+            EXPECT_EQ(packet[0], XDSL_DMM_PACKET_WORDS);
+            float v[XDSL_DMM_VALUES];
+            xdsl_dmm_packet_values(packet, v, XDSL_DMM_VALUES);
+            const float want[6] = {1.0f, 2.0f, 3.0f, 0.5f, 0.5f, 0.5f};
+            for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(v[k], want[k]) << "voltage " << k;
+            EXPECT_FLOAT_EQ(v[6], 1e9f);  // insulation a-b
+            EXPECT_GT(v[10], 1e-9f);      // C a-E
+        } else {
+            order += packet[2] == id_to_key(LOSSTXT) ? "LOSS " : packet[2] == id_to_key(NOISETXT) ? "NOISE " : "? ";
+        }
+    }
+    EXPECT_EQ(order, "DMM LOSS NOISE ");
+    // Answering NO ends the test before any sub-test.
+    i.keys("ESC wait=300 F2 START wait=3000");
+    ASSERT_TRUE(i.host->shows("CONTINUE ?")) << i.host->text_dump();
+    const int32_t end = current_end();
+    i.keys("F5 wait=2000");
+    EXPECT_TRUE(i.host->shows("MEASURING TIME:")) << i.host->text_dump();
+    EXPECT_EQ(current_end(), end);
+    set_subtest_fill(nullptr);
 }
 
 TEST(XdslStart, SingleEndOnAUserDefinedSetIsAWrongSetup) {

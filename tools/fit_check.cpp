@@ -36,6 +36,7 @@
 #include "text/markup.h"
 #include "text/text_store.h"
 #include "text/texts.h"
+#include "xdsl/xdsl_module.h"
 
 #ifndef VX_SOURCE_DIR
 #define VX_SOURCE_DIR "."
@@ -519,28 +520,54 @@ void classify_params() {
     }
 }
 
-// A menu record: title, decoration, softkeys and item labels. An item's
-// column ends at the next item to its right on the same line, else at the
-// screen edge.
-void classify_menu(const MenuRecord& m) {
-    add_place(m.title, place(Kind::Title, 160));
+// A menu record run in a font: title, decoration, softkeys and item labels.
+// An item's column ends at the next item to its right on the same line, else
+// at edge.
+void classify_menu(const MenuRecord& m, int font = STANDARD_FONT, int edge = SCREEN_W) {
+    Place title = place(Kind::Title, 160);
+    title.font = font;
+    add_place(m.title, title);
     add_place(m.decoration, place(Kind::Page));
     for (const MenuSoftkey& k : m.softkeys) add_place(k.text, place(Kind::Softkey));
-    select_font(STANDARD_FONT);
+    select_font(font);
     const int line_h = font_height();
     struct Line { int x, y; TextId label; };
-    std::vector<Line> lines;
-    int y = 0;
-    for (const MenuItem* it = m.items; it && it->x != 0 && it->y != 0; ++it) {
-        y = it->y > 0 ? it->y : y + 1 - it->y * line_h;
-        lines.push_back({it->x, y, it->label});
+    // The EC switch shows one half of a list at a time: each half is laid out
+    // on its own, as the navigator does. Items hidden in both states (by a
+    // setting) are placed as if shown.
+    const bool ec = g_nav.ec_switch;
+    for (bool half : {false, true}) {
+        std::vector<Line> lines;
+        int y = 0;
+        for (const MenuItem* it = m.items; it && it->x != 0 && it->y != 0; ++it) {
+            g_nav.ec_switch = half;
+            const bool here = item_visible(it->label);
+            g_nav.ec_switch = !half;
+            const bool there = item_visible(it->label);
+            if (!here && there) {
+                if (it->y > 0) y = it->y;
+                continue;
+            }
+            y = it->y > 0 ? it->y : y + 1 - it->y * line_h;
+            lines.push_back({it->x, y, it->label});
+        }
+        for (const Line& a : lines) {
+            int right = edge;
+            for (const Line& b : lines)
+                if (b.x > a.x && std::abs(b.y - a.y) < line_h) right = std::min(right, int(b.x));
+            Place item = place(Kind::Menu, a.x, right);
+            item.font = font;
+            add_place(a.label, item);
+        }
     }
-    for (const Line& a : lines) {
-        int right = SCREEN_W;
-        for (const Line& b : lines)
-            if (b.x > a.x && std::abs(b.y - a.y) < line_h) right = std::min(right, int(b.x));
-        add_place(a.label, place(Kind::Menu, a.x, right));
-    }
+    g_nav.ec_switch = ec;
+    select_font(STANDARD_FONT);
+}
+
+// The automatic tests' menus as the firmware runs them: the system lists in
+// their small font with the labels left of the system's drawing.
+void classify_xdsl_menus() {
+    for (const XdslMenuLayout* l = XDSL_MENU_LAYOUTS; l->menu; ++l) classify_menu(*l->menu, l->font, l->label_right);
 }
 
 std::vector<std::string> words_of(const std::string& line) {
@@ -881,6 +908,7 @@ int main(int argc, char** argv) {
     classify_params();
     classify_param_lists(opt);
     for (const MenuRecord* const* m = MENU_RECORDS; *m; ++m) classify_menu(**m);
+    classify_xdsl_menus();
     read_classes(opt.classes);
     classify_rest();
     if (g_errors) {

@@ -91,6 +91,11 @@ bool timed_running(const Screen& s) { return timed(s) && duration(s) >= 60 && s.
 // A timed test of 60 s or more that has ended: START does nothing more.
 bool timed_ended(const Screen& s) { return timed(s) && duration(s) >= 60 && s.result && s.state == STATE_STOPPED; }
 
+VfGrid screen_grid(const Screen& s) {
+    if (s.kind == VF_AUTO && s.automatic && s.automatic->grid) return *s.automatic->grid;
+    return vf_point_grid(s.mode, s.vf_mode, s.kind == VF_AUTO);
+}
+
 bool new_spectrogram(const Screen& s) { return s.kind == VF_NEW && s.mode == SPECTROGRAMTXT; }
 
 bool sweep_mode(const Screen& s) {
@@ -115,6 +120,7 @@ bool graph_mode(const Screen& s) {
 TextId value_unit(const Screen& s) {
     switch (s.mode) {
     case LOSSNEXTTXT: case RETURNLOSSTXT: case BALANCETXT: case ECHOTXT: case SELOSSTXT: return DBTXT;
+    case LOSSTXT: case NEXTTXT: case FEXTTXT: return DBTXT;  // the automatic test's sub-tests
     case IMPEDANCETXT: case VFRESISTANCETXT: return OHMTXT;
     case SPECTRUMTXT: case SPECTROGRAMTXT: return TextId(param_value(VFSCALETXT));
     case RECEIVINGTXT: case TRANSRECTXT: return TextId(param_value(VFSCALETXT));
@@ -554,7 +560,7 @@ void draw_bottom_line(const Screen& s) {
 void draw_screen(Screen& s) {
     clear_screen();
     s.vf_mode = s.kind == VF_AUTO ? s.vf_mode : current_vf_mode();
-    s.grid = vf_point_grid(s.mode, s.vf_mode, s.kind == VF_AUTO);
+    s.grid = screen_grid(s);
     if (s.cursor < s.grid.first || s.cursor >= s.grid.end) s.cursor = s.grid.first;
     draw_title(s);
     draw_panel(s);
@@ -1056,7 +1062,7 @@ int vf_measurement_screen(int kind, TextId mode, TextId vf_mode, const VfAutoVie
     s.zoom = 1;
     s.curves = 1;
     s.at[0] = s.at[1] = -1;
-    s.grid = vf_point_grid(mode, vf_mode, kind == VF_AUTO);
+    s.grid = screen_grid(s);
     s.cursor = s.grid.first;
     if (new_spectrogram(s) && !ml_recording(REC_OPEN)) return 2;
     if (kind != VF_AUTO) {

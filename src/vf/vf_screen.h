@@ -58,6 +58,7 @@ struct VfAutoView {
     const int16_t* limit_y;
     int limit_count;
     int compare;                  // 0 upper limit, else lower
+    const VfGrid* grid = nullptr; // the rows' own grid; nullptr: the mode's grid
 };
 
 // Kind 1 or 0 with the current MEASMODETXT and VFMODETXT, after the check of

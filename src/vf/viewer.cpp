@@ -1,5 +1,6 @@
 #include "vf/viewer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -122,6 +123,17 @@ GraphGeometry graph_geometry(const GeometryChoice& c) {
         g.zero = 98;
         g.unit = 0;
         g.log_bars = true;
+        break;
+    case SNTXT:  // the xDSL estimate: SNR per subchannel, 0 .. 80 dB
+        g.zero = g.height - 4;
+        g.label_step = 2000;
+        g.unit = DBTXT;
+        break;
+    case BPSHZTXT:  // the xDSL estimate: bits per subchannel (x 100), 0 .. 15
+        g.zero = g.height - 4;
+        g.per_pixel = 15;
+        g.label_step = 300;
+        g.unit = 0;  // too wide for the label band; the read-outs carry it
         break;
     case LOSSTXT:
         if (!c.automatic) break;
@@ -307,6 +319,13 @@ void format_vf_value(char* out, int size, int16_t value, uint32_t mode, int vari
             level = true;
         }
         break;
+    case SNTXT:
+        shown_unit = DBTXT;
+        break;
+    case BPSHZTXT:
+        decimals = 0;
+        shown_unit = BPSHZTXT;
+        break;
     case LOSSTXT:
         if (variant == VARIANT_PER_LENGTH) {
             shown_unit = DBPKMTXT;
@@ -444,7 +463,11 @@ void draw_curve(const VfGraph& g, const Plot& pl) {
     int prev = -1;
     for (int c = 0; c < pl.n * pl.p; ++c) {
         const int16_t v = point(g.row, pl.window + c / pl.p);
-        if (v == NO_VALUE) break;  // a point with no value ends the curve
+        if (v == NO_VALUE) {  // a point with no value ends the curve, or leaves a gap
+            if (!g.gaps) break;
+            prev = -1;
+            continue;
+        }
         const int x = pl.left + c, y = value_row(g, pl, v);
         if (bars) {
             if (c % pl.p != pl.p - 1 || pl.p == 1) vline(x, y, bottom - y + 1, colour);
@@ -546,13 +569,16 @@ int32_t point_x(const VfRow& r, int p) { return int32_t(std::lround(r.start + do
 void draw_readouts(const VfGraph& g, int cursor) {
     select_font(TEXT_FONT);
     normal_colours();
-    fill_rect(0, READOUT_CURSOR_Y, SCREEN_W, 2 * 11, C_BACKGROUND);
+    // Below the x labels of a plot that reaches lower than the default one.
+    const int y = std::max(READOUT_CURSOR_Y, g.geo.top + g.geo.height + 13);
+    const int peak_y = y + (READOUT_PEAK_Y - READOUT_CURSOR_Y);
+    fill_rect(0, y, SCREEN_W, 2 * 11, C_BACKGROUND);
     const VfRow& r = g.row;
     char text[64];
-    set_cursor(84, READOUT_CURSOR_Y);
+    set_cursor(84, y);
     draw_text_right(MARKERTXT);
     format_x(text, sizeof text, cursor, r.step, r.start, r.x_unit, 0, true, false);
-    set_cursor(85, READOUT_CURSOR_Y);
+    set_cursor(85, y);
     draw_string(text);
     const int16_t v = point(r, cursor);
     format_vf_value(text, sizeof text, v, g.mode, g.variant, g.geo.unit, g.offset, FORMAT_NUMBER | FORMAT_UNIT);
@@ -560,7 +586,7 @@ void draw_readouts(const VfGraph& g, int cursor) {
     if (g.automatic && g.max_row && v != NO_VALUE && cursor < r.words && g.max_row[cursor] != NO_VALUE &&
         g.max_row[cursor] < v)
         append(text, sizeof text, " *");
-    set_cursor(165, READOUT_CURSOR_Y);
+    set_cursor(165, y);
     draw_string(text);
     if (g.mode != SPECTRUMTXT && g.mode != SPECTROGRAMTXT && g.mode != ECHOTXT) return;
     int peak = -1;
@@ -569,14 +595,14 @@ void draw_readouts(const VfGraph& g, int cursor) {
         if (w != NO_VALUE && (peak < 0 || w > point(r, peak))) peak = p;
     }
     if (peak < 0) return;
-    set_cursor(84, READOUT_PEAK_Y);
+    set_cursor(84, peak_y);
     draw_text_right(MAX2TXT);
     format_x(text, sizeof text, peak, r.step, r.start, r.x_unit, 0, true, false);
-    set_cursor(85, READOUT_PEAK_Y);
+    set_cursor(85, peak_y);
     draw_string(text);
     format_vf_value(text, sizeof text, point(r, peak), g.mode, g.variant, g.geo.unit, g.offset,
                     FORMAT_NUMBER | FORMAT_UNIT);
-    set_cursor(165, READOUT_PEAK_Y);
+    set_cursor(165, peak_y);
     draw_string(text);
 }
 

@@ -111,6 +111,7 @@ struct VfGraph {
     bool second;        // a second curve over the first: no read-outs, no frame
     const VfLimits* limits;   // nullptr: none
     const int16_t* max_row;   // noise maximum row of the automatic test, or nullptr
+    bool gaps = false;        // a point with no value leaves a gap instead of ending the curve
 };
 
 constexpr int GRAPH_FULL = 0, GRAPH_CURSOR = 1;
@@ -119,7 +120,7 @@ constexpr int GRAPH_FULL = 0, GRAPH_CURSOR = 1;
 // read-outs are drawn again.
 void draw_graph(const VfGraph& g, int* window, int* cursor, int what, int old_cursor);
 
-// Read-out rows below the graph.
+// Read-out rows below the graph (lower below a plot that reaches past them).
 constexpr int READOUT_CURSOR_Y = 158, READOUT_PEAK_Y = 169;
 
 // ---- the list ---------------------------------------------------------------------------

@@ -76,7 +76,10 @@ void group_access() {
             xdsl_apply_extras();
             if (p->cls == XDSL_HDSL || p->cls == XDSL_SHDSL || p->cls == XDSL_ISDN) {
                 ParamRecord* r = param_record(BITRATELISTTXT);
-                if (r) r->list = p->down_rates;
+                if (r) {
+                    r->list = p->down_rates;
+                    param_validate(param_find(BITRATELISTTXT));  // a rate of another system is not kept
+                }
             }
         }
     }

@@ -24,10 +24,10 @@ namespace {
 constexpr MenuItem END = {0, 0, 0, nullptr, nullptr, 0, 0};
 
 // The system lists run in the small font, so that every label ends left of
-// the band plan at x 144.
+// the band plan.
 int run_list(const MenuRecord* m) {
     int font = current_font();
-    select_font(1);
+    select_font(XDSL_LIST_FONT);
     int r = run_menu(m, 0);
     select_font(font);
     return r;
@@ -369,13 +369,13 @@ const MenuRecord PREPROGRAMMED_MENU = {PREPROGRAMMEDTXT, 0, {{IMPEDBUTTXT, imped
                                        PREPROGRAMMED_ITEMS};
 
 // The operator lists: one system each.
-constexpr MenuItem OPERATOR_B_ITEMS[] = {ASYS(40, 90, FDDADSL2POVERISDNBMTTXT), END};
+constexpr MenuItem OPERATOR_B_ITEMS[] = {SYS(4, 90, FDDADSL2POVERISDNBMTTXT), END};
 const MenuRecord OPERATOR_B_MENU = {MTADSL2PMENU1TXT, 0,
                                     {{}, {ADLULISTTXT, adlu_key}, {RATEDNTXT, rate_key}, {DPBOTXT, dpbo_key},
                                      {ESELTXT, esel_key}, {MUSTXT, mus_key}},
                                     OPERATOR_B_ITEMS};
 
-constexpr MenuItem TELMARO_ITEMS[] = {SYS(40, 90, TELMAROV2998M2XMTXT), END};
+constexpr MenuItem TELMARO_ITEMS[] = {SYS(20, 90, TELMAROV2998M2XMTXT), END};
 const MenuRecord TELMARO_MENU = {TELMAROSYSTEMS1TXT, 0,
                                  {{KLOTXT, kl0_key}, {UPBOTXT, upbo_key}, {RATEDNTXT, rate_key},
                                   {LENGTHBUTTXT, length_key}, {}, {}},
@@ -576,11 +576,18 @@ void set_mode(TextId mode) {
 
 }  // namespace
 
-const MenuRecord* const XDSL_MENU_RECORDS[] = {
-    &MASTER_MENU, &SINGLE_END_MENU, &VDSL_SYSTEMS_MENU, &VDSL2_ISDN_MENU, &VDSL2_POTS_MENU, &VDSL1_MENU,
-    &ADSL2P_MENU, &ADSL2_MENU,      &ADSL_MENU,         &HDSL_MENU,       &SHDSL_MENU,      &ISDN_MENU,
-    &VF_CIRCUIT_MENU, &SWITCHED_MENU, &PREPROGRAMMED_MENU, &CREATE_MENU, &MODIFY_MENU, &OPERATOR_B_MENU,
-    &TELMARO_MENU, nullptr,
+constexpr int STD = 2, SMALL = XDSL_LIST_FONT, EDGE = SCREEN_W, PLAN = XDSL_LABEL_RIGHT;
+const XdslMenuLayout XDSL_MENU_LAYOUTS[] = {
+    {&MASTER_MENU, STD, EDGE},         {&SINGLE_END_MENU, STD, EDGE},
+    {&VDSL_SYSTEMS_MENU, SMALL, EDGE}, {&VDSL2_ISDN_MENU, SMALL, PLAN},
+    {&VDSL2_POTS_MENU, SMALL, PLAN},   {&VDSL1_MENU, SMALL, PLAN},
+    {&ADSL2P_MENU, SMALL, PLAN},       {&ADSL2_MENU, SMALL, PLAN},
+    {&ADSL_MENU, SMALL, PLAN},         {&HDSL_MENU, SMALL, PLAN},
+    {&SHDSL_MENU, SMALL, PLAN},        {&ISDN_MENU, SMALL, PLAN},
+    {&VF_CIRCUIT_MENU, SMALL, EDGE},   {&SWITCHED_MENU, SMALL, EDGE},
+    {&PREPROGRAMMED_MENU, SMALL, EDGE}, {&CREATE_MENU, SMALL, EDGE},
+    {&MODIFY_MENU, SMALL, EDGE},       {&OPERATOR_B_MENU, SMALL, PLAN},
+    {&TELMARO_MENU, SMALL, PLAN},      {nullptr, 0, 0},
 };
 
 int master_mode_menu(TextId) {

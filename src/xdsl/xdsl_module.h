@@ -12,8 +12,18 @@ void xdsl_register();       // dependency steps, parameter actions, mode screens
 int master_mode_menu(TextId label);
 // SINGLE END of the automatic modes: the SINGLE END LINE TEST's system menu.
 int auto_single_end_menu(TextId label);
-// Every menu record of the system lists, ended by nullptr.
-extern const MenuRecord* const XDSL_MENU_RECORDS[];
+// The system lists run in the small font; a list that draws its system to
+// the right keeps its labels left of x XDSL_LABEL_RIGHT.
+constexpr int XDSL_LIST_FONT = 1;
+constexpr int XDSL_LABEL_RIGHT = 144;
+// Every menu record of the automatic tests with the font it runs in and the
+// x its labels must end before; ended by a null menu.
+struct XdslMenuLayout {
+    const MenuRecord* menu;
+    int font;
+    int label_right;
+};
+extern const XdslMenuLayout XDSL_MENU_LAYOUTS[];
 
 // The automatic test start screen: the enter routine of every system item.
 // Answers 0, or 5 after a template pick.
@@ -22,6 +32,12 @@ int xdsl_start_screen(TextId label);
 // The multimeter block of the automatic test: 0 when the test may start.
 using DmmBlock = int (*)();
 void set_dmm_block(DmmBlock block);
+// The block's values for the DMM TESTS packet, in this order: DC a-b, a-E,
+// b-E (V), AC a-b, a-E, b-E (V), insulation a-b, a-E, b-E (Ohm), Cm, C a-E,
+// C b-E (F).
+constexpr int XDSL_DMM_VALUES = 12;
+using DmmValues = void (*)(float* out, int count);
+void set_dmm_values(DmmValues values);
 // Spectrum reference pick (parameter-set mode 2): takes the chosen system's template.
 using TemplateReferenceSink = void (*)(const int16_t* words, int count);
 void set_template_reference_sink(TemplateReferenceSink sink);

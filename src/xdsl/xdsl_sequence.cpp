@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include "display/draw.h"
@@ -15,6 +16,7 @@
 #include "results/flows.h"
 #include "results/memory.h"
 #include "vf/vf_screen.h"
+#include "vf/viewer.h"
 #include "text/dialogs.h"
 #include "xdsl/xdsl_module.h"
 
@@ -40,6 +42,9 @@ constexpr uint32_t DMM_MEMBERS[] = {MAXDCVOLTAGETXT, MAXACVOLTAGETXT, MININSULRE
 constexpr int PAGE_TOP = 30, PAGE_ROW = 11, PAGE_ROWS = 16;
 
 bool shown(uint32_t id) {
+    // The line rate settings belong to the HDSL and SHDSL systems only.
+    const bool line = id == BITRATELISTTXT || id == DIAMETERLISTTXT || id == LINERATETXT;
+    if (line && !xdsl_hdsl(param_value(EVALUATIONTXT))) return false;
     int a = param_access_of(id);
     return a == ACCESS_READONLY || a == ACCESS_EDITABLE;
 }
@@ -243,76 +248,137 @@ void draw_estimate_page(const XdslRun& run, bool viewing) {
         draw_string(" dB");
     }
     if (!viewing) softkey_label_id(1, SAVETXT);
+    if (run.subtests > 0) softkey_label_id(2, NEXTBUTTXT);
     softkey_label_id(3, BPSHZTXT);
     softkey_label_id(4, SNT2TXT);
 }
 
-// Bits or SNR per grid point of one end as columns over the grid.
-void draw_curve(const XdslRun& run, bool bits, bool remote) {
+// Subchannel spacing of the run's grid, kHz.
+float grid_spacing(const XdslGrid& g) { return g.wide ? 8.625f : 4.3125f; }
+
+// The LOSS and NOISE grid as a point grid of the VF screens: point i at
+// (first + i x step) subchannels, in MHz.
+VfGrid point_grid(const XdslRun& run) {
+    const XdslGrid g = xdsl_grid();
+    VfGrid v;
+    v.first = 0;
+    v.end = std::clamp(run.count, 1, XDSL_GRID_MAX);
+    v.start = g.first * grid_spacing(g) / 1000.0f;
+    v.step = g.step * grid_spacing(g) / 1000.0f;
+    v.unit = MHZTXT;
+    return v;
+}
+
+// The bits (x 100) or the SNR of one end as a viewer row.
+struct CurveView {
+    bool bits = true;
+    bool remote = true;
+    int window = 0, cursor = 0;
+};
+int16_t s_curve[XDSL_GRID_MAX];
+
+VfGraph curve_graph(const XdslRun& run, const CurveView& v) {
+    const XdslEndResult& e = v.remote ? run.remote : run.central;
+    const int n = std::clamp(e.est.count, 0, XDSL_GRID_MAX);
+    std::fill(std::begin(s_curve), std::end(s_curve), XDSL_NONE);
+    for (int i = 0; i < n; ++i) s_curve[i] = v.bits ? int16_t(e.est.bits[i] * 100) : e.est.snr[i];
+    const VfGrid pg = point_grid(run);
+    GeometryChoice c;
+    c.mode = v.bits ? BPSHZTXT : SNTXT;
+    VfGraph g{};
+    // The viewer counts x in kHz for an MHz axis.
+    g.row = VfRow{s_curve, XDSL_GRID_MAX, 0, std::max(n, 1), pg.start * 1000.0f, pg.step * 1000.0f, MHZTXT, 0.0f};
+    g.geo = graph_geometry(c);
+    g.mode = c.mode;
+    g.gaps = true;  // the bands of a plan leave tones between them unused
+    return g;
+}
+
+void draw_curve(const XdslRun& run, CurveView& v) {
     clear_screen();
-    const XdslEndResult& e = remote ? run.remote : run.central;
-    set_cursor(160, 11);
-    draw_text_centred(remote ? BITRATEDOWNTXT : BITRATEUPTXT);
-    set_cursor(4, 26);
-    draw_text(bits ? BBPSHZTXT : SNT2TXT);
-    if (!bits) draw_text(DBDIMTXT);
-    const int X = 30, Y = 40, W = 280, H = 150;
-    frame(X - 1, Y - 1, W + 2, H + 2, C_BLACK);
-    int n = std::min(e.est.count, XDSL_GRID_MAX);
-    for (int i = 0; i < n; ++i) {
-        int x = X + i * W / std::max(n, 1);
-        int v;
-        if (bits) {
-            v = e.est.bits[i] * H / 15;
-        } else {
-            if (e.est.snr[i] == XDSL_NONE) continue;
-            v = std::clamp(e.est.snr[i] / 100, 0, 80) * H / 80;
-        }
-        if (v > 0) vline(x, Y + H - v, v, remote ? C_BLUE : C_RED);
-    }
-    XdslGrid g = xdsl_grid();
-    double mhz = (g.first + (n - 1) * g.step) * (g.wide ? 8.625 : 4.3125) / 1000.0;
-    int font = current_font();
-    select_font(1);
-    set_cursor(X, Y + H + 4);
-    draw_string("0");
-    set_cursor(X + W - 40, Y + H + 4);
-    draw_formatted("%.2f MHz", mhz);
-    set_cursor(X, Y + H + 16);
-    draw_string(g.wide ? "8.625" : "4.3125");
-    draw_string(" ");
+    const XdslEndResult& e = v.remote ? run.remote : run.central;
+    set_cursor(160, 9);
+    draw_text_centred(v.remote ? BITRATEDOWNTXT : BITRATEUPTXT);
+    VfGraph g = curve_graph(run, v);
+    draw_graph(g, &v.window, &v.cursor, GRAPH_FULL, v.cursor);
+    const XdslGrid grid = xdsl_grid();
+    set_cursor(20, 190);
+    draw_string(grid.wide ? "8.625 " : "4.3125 ");
     draw_text(KHZTXT);
-    select_font(font);
+    set_cursor(170, 190);
+    draw_formatted("%ld ", long(e.est.rate));
+    draw_text(KBITPROSTXT);
+    softkey_label_id(2, LISTBUTTXT);
+    softkey_label_id(3, BPSHZTXT);
+    softkey_label_id(4, SNT2TXT);
     softkey_label_id(5, DOWNTXT);
     softkey_label_id(6, UPTXT);
 }
 
+// The stored sub-tests one after the other, each on the VF screen in its
+// automatic kind over the run's own grid; ESC goes on to the next.
+void subtest_views(const XdslRun& run) {
+    static VfGrid grid;
+    grid = point_grid(run);
+    for (int i = 0; i < run.subtests && i < XDSL_SUBTESTS; ++i) {
+        const VfAutoView view{run.subtest[i], {run.rows[i], nullptr}, nullptr, nullptr, 0, 0, &grid};
+        vf_measurement_screen(VF_AUTO, run.subtest[i], TextId(param_value(VFMODETXT)), &view);
+        if (power_state() == POWER_OFF_REQUESTED) return;
+    }
+}
+
 // The estimate of the run and its pages: answers 2 when left, 0 when saving found no room.
 int estimate_screens(XdslRun& run, bool viewing) {
-    int view = 0;  // 0 rates, 1 bits, 2 SNR
-    bool remote = true;
+    bool curves = false;
+    CurveView v;
     for (;;) {
-        if (view == 0)
-            draw_estimate_page(run, viewing);
+        if (curves)
+            draw_curve(run, v);
         else
-            draw_curve(run, view == 1, remote);
+            draw_estimate_page(run, viewing);
         int key = read_key();
+        if (key == KEY_POWER) return 2;
+        if (curves) {
+            switch (plain_arrow(key)) {
+                case KEY_LEFT:
+                case KEY_RIGHT: {
+                    const int step = key == KEY_LEFT_HELD || key == KEY_RIGHT_HELD ? 5 : 1;
+                    v.cursor += plain_arrow(key) == KEY_LEFT ? -step : step;
+                    continue;
+                }
+                case KEY_ESC: curves = false; continue;
+                default: break;
+            }
+            switch (key) {
+                case KEY_F2: {
+                    VfGraph g = curve_graph(run, v);
+                    VfList l{};
+                    l.row = g.row;
+                    l.mode = g.mode;
+                    l.unit = g.geo.unit;
+                    list_view(l);
+                    break;
+                }
+                case KEY_F3: v.bits = true; break;
+                case KEY_F4: v.bits = false; break;
+                case KEY_F5: v.remote = true; break;
+                case KEY_F6: v.remote = false; break;
+                default: break;
+            }
+            continue;
+        }
         switch (key) {
             case KEY_F1:
                 // Saved under a name, the result goes on as a copy in a new working entry.
-                if (view == 0 && !viewing && save_result_dialog(1) == 0) return 0;
+                if (!viewing && save_result_dialog(1) == 0) return 0;
                 break;
-            case KEY_F3: view = view == 1 ? 0 : 1; break;
-            case KEY_F4: view = view == 2 ? 0 : 2; break;
-            case KEY_F5: remote = true; break;
-            case KEY_F6: remote = false; break;
-            case KEY_ESC:
-                if (view != 0) {
-                    view = 0;
-                    break;
-                }
-                return 2;
-            case KEY_POWER: return 2;
+            case KEY_F2:
+                subtest_views(run);
+                if (power_state() == POWER_OFF_REQUESTED) return 2;
+                break;
+            case KEY_F3: curves = true, v.bits = true; break;
+            case KEY_F4: curves = true, v.bits = false; break;
+            case KEY_ESC: return 2;
             default: break;
         }
     }
@@ -321,6 +387,9 @@ int estimate_screens(XdslRun& run, bool viewing) {
 }  // namespace
 
 namespace {
+
+DmmValues s_dmm_values = nullptr;
+bool s_dmm_ran = false;
 
 // The sub-test's row as a VF result packet of the working entry.
 int store_subtest(TextId subtest, const int16_t* body, int count) {
@@ -331,28 +400,85 @@ int store_subtest(TextId subtest, const int16_t* body, int count) {
     return append_packet(packet);
 }
 
-// The LOSS and NOISE rows of a stored automatic result.
+// The multimeter block's values as the DMM TESTS packet: each float in two
+// words, low word first; 1e20 where the block gave nothing.
+int store_dmm_block() {
+    static uint16_t packet[VF_HEADER_WORDS + VF_WORK_WORDS];
+    vf_subtest_packet(packet, TextId(param_value(MEASMODETXT)), DMMTESTSTXT, 0);
+    packet[0] = XDSL_DMM_PACKET_WORDS;
+    float v[XDSL_DMM_VALUES];
+    std::fill(std::begin(v), std::end(v), 1e20f);
+    if (s_dmm_values) s_dmm_values(v, XDSL_DMM_VALUES);
+    for (int i = 0; i < XDSL_DMM_VALUES; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &v[i], sizeof bits);
+        packet[VF_HEADER_WORDS + 2 * i] = uint16_t(bits & 0xffff);
+        packet[VF_HEADER_WORDS + 2 * i + 1] = uint16_t(bits >> 16);
+    }
+    return append_packet(packet);
+}
+
+struct SubtestKey {
+    TextId sw;
+    uint16_t key;
+};
+
+// The LOSS and NOISE rows and every sub-test row of a stored automatic result.
 void read_stored_rows(XdslRun* run) {
     static uint16_t packet[PACKET_WORDS];
-    const uint16_t loss_key = uint16_t(id_to_key(LOSSTXT)), noise_key = uint16_t(id_to_key(NOISETXT));
+    SubtestKey keys[std::size(SEQUENCE)];
+    for (size_t i = 0; i < std::size(SEQUENCE); ++i) keys[i] = {SEQUENCE[i].sw, uint16_t(id_to_key(SEQUENCE[i].sw))};
     for (int32_t a = data_start(); a < current_end(); a = next_packet_address(a)) {
         int n = read_packet(packet, a);
         if (n <= VF_HEADER_WORDS || packet_type(packet) != VF_PACKET_TYPE) {
             if (n <= 0) break;
             continue;
         }
-        int16_t* row = packet[2] == loss_key ? run->loss : packet[2] == noise_key ? run->noise : nullptr;
-        if (!row) continue;
-        int words = std::min(run->count, n - VF_HEADER_WORDS);
+        const SubtestKey* k = std::find_if(std::begin(keys), std::end(keys),
+                                           [&](const SubtestKey& s) { return s.key == packet[2]; });
+        if (k == std::end(keys) || run->subtests >= XDSL_SUBTESTS) continue;
+        int16_t* row = run->rows[run->subtests];
+        run->subtest[run->subtests++] = k->sw;
+        int words = std::min({run->count, n - VF_HEADER_WORDS, XDSL_GRID_MAX});
         for (int p = 0; p < words; ++p) row[p] = int16_t(packet[VF_HEADER_WORDS + p]);
+        if (k->sw == LOSSTXT) std::copy(row, row + words, run->loss);
+        if (k->sw == NOISETXT) std::copy(row, row + words, run->noise);
     }
+}
+
+// A run with every row empty on the current system's grid.
+void clear_run(XdslRun* run) {
+    XdslGrid g = xdsl_grid();
+    run->count = std::clamp(g.count, 0, XDSL_GRID_MAX);
+    run->subtests = 0;
+    run->estimated = false;
+    std::fill(std::begin(run->loss), std::end(run->loss), XDSL_NONE);
+    std::fill(std::begin(run->noise), std::end(run->noise), XDSL_NONE);
+    for (auto& r : run->rows) std::fill(std::begin(r), std::end(r), XDSL_NONE);
 }
 
 }  // namespace
 
 const XdslRun& xdsl_last_run() { return s_run; }
 void set_subtest_fill(SubtestFill fill) { s_fill = fill; }
-void xdsl_sequence_program_reset() { s_run.count = 0, s_run.estimated = false; }
+void set_dmm_values(DmmValues values) { s_dmm_values = values; }
+void xdsl_dmm_block_ran(bool ran) { s_dmm_ran = ran; }
+void xdsl_sequence_program_reset() {
+    s_run.count = 0, s_run.subtests = 0, s_run.estimated = false;
+    s_dmm_ran = false;
+}
+
+void xdsl_dmm_packet_values(const uint16_t* packet, float* out, int count) {
+    for (int i = 0; i < count && i < XDSL_DMM_VALUES; ++i) {
+        const int w = VF_HEADER_WORDS + 2 * i;
+        if (!packet || w + 1 >= packet[0]) {
+            out[i] = 1e20f;
+            continue;
+        }
+        const uint32_t bits = uint32_t(packet[w]) | uint32_t(packet[w + 1]) << 16;
+        std::memcpy(&out[i], &bits, sizeof bits);
+    }
+}
 
 void xdsl_estimate_run(XdslRun* run) {
     xdsl_estimate_end(true, run->loss, run->noise, run->count, &run->remote);
@@ -361,15 +487,12 @@ void xdsl_estimate_run(XdslRun* run) {
 }
 
 int xdsl_auto_test_screen() {
+    XdslRun& run = s_run;
     if (viewing_result()) {
-        XdslGrid g = xdsl_grid();
-        s_run = XdslRun{};
-        s_run.count = std::min(g.count, XDSL_GRID_MAX);
-        std::fill(std::begin(s_run.loss), std::end(s_run.loss), XDSL_NONE);
-        std::fill(std::begin(s_run.noise), std::end(s_run.noise), XDSL_NONE);
-        read_stored_rows(&s_run);
-        xdsl_estimate_run(&s_run);
-        estimate_screens(s_run, true);
+        clear_run(&run);
+        read_stored_rows(&run);
+        xdsl_estimate_run(&run);
+        estimate_screens(run, true);
         return 2;
     }
     clear_screen();
@@ -381,12 +504,7 @@ int xdsl_auto_test_screen() {
     draw_text(TextId(param_value(EVALUATIONTXT)));
     set_cursor(215 - text_width(TIMELEFT2TXT), 140);
     draw_text(TIMELEFT2TXT);
-
-    XdslGrid g = xdsl_grid();
-    s_run = XdslRun{};
-    s_run.count = std::min(g.count, XDSL_GRID_MAX);
-    std::fill(std::begin(s_run.loss), std::end(s_run.loss), XDSL_NONE);
-    std::fill(std::begin(s_run.noise), std::end(s_run.noise), XDSL_NONE);
+    clear_run(&run);
 
     TextId e = param_value(EVALUATIONTXT);
     const XdslProfile* p = xdsl_profile(e);
@@ -396,10 +514,20 @@ int xdsl_auto_test_screen() {
     draw_time_left(left);
 
     int y = 72, h = font_height();
+    if (s_dmm_ran) {
+        // The block ran before the sequence: its values go first.
+        s_dmm_ran = false;
+        set_cursor(20, y);
+        draw_text(DMMTESTSTXT);
+        if (!store_dmm_block()) return 0;
+        set_cursor(210, y);
+        draw_string("+");
+        y += h;
+    }
     struct Planned {
         const SubtestRow* row;
         int y;
-    } plan[8];
+    } plan[std::size(SEQUENCE)];
     int count = 0;
     for (const SubtestRow& r : SEQUENCE) {
         if (param_value(r.sw) == 0 || param_access_of(r.sw) == ACCESS_HIDDEN) continue;
@@ -412,11 +540,10 @@ int xdsl_auto_test_screen() {
         const SubtestRow& r = *plan[i].row;
         set_cursor(210, plan[i].y);
         draw_string(">");
-        int16_t body[XDSL_GRID_MAX];
-        std::fill(std::begin(body), std::end(body), XDSL_NONE);
-        if (s_fill) s_fill(r.sw, body, 0, s_run.count);
-        if (r.sw == LOSSTXT) std::copy(body, body + s_run.count, s_run.loss);
-        if (r.sw == NOISETXT) std::copy(body, body + s_run.count, s_run.noise);
+        int16_t* body = run.rows[run.subtests];
+        if (s_fill) s_fill(r.sw, body, 0, run.count);
+        if (r.sw == LOSSTXT) std::copy(body, body + run.count, run.loss);
+        if (r.sw == NOISETXT) std::copy(body, body + run.count, run.noise);
         // A sub-test takes a second here; its share of the estimate runs down meanwhile.
         int32_t share = times[r.subtest];
         for (int step = 0; step < 10; ++step) {
@@ -428,9 +555,10 @@ int xdsl_auto_test_screen() {
             }
         }
         left -= share;
-        if (!store_subtest(r.sw, body, s_run.count)) return 0;  // the dispatcher reports the full memory
-        set_cursor(210, plan[i].y);
+        if (!store_subtest(r.sw, body, run.count)) return 0;  // the dispatcher reports the full memory
+        run.subtest[run.subtests++] = r.sw;
         fill_rect(210, plan[i].y, 10, h, C_BACKGROUND);
+        set_cursor(210, plan[i].y);
         draw_string("+");
     }
     draw_time_left(0);
@@ -441,14 +569,19 @@ int xdsl_auto_test_screen() {
         draw_formatted(": %ld ", long(int32_t(param_value(LINERATETXT))));
         draw_text(KBITPROSTXT);
         softkey_label_id(1, SAVETXT);
+        if (run.subtests > 0) softkey_label_id(2, NEXTBUTTXT);
         for (;;) {
             int key = read_key();
             if (key == KEY_ESC || key == KEY_POWER) return 2;
             if (key == KEY_F1 && save_result_dialog(1) == 0) return 0;
+            if (key == KEY_F2) {
+                subtest_views(run);
+                return 2;
+            }
         }
     }
-    xdsl_estimate_run(&s_run);
-    return estimate_screens(s_run, false);
+    xdsl_estimate_run(&run);
+    return estimate_screens(run, false);
 }
 
 }  // namespace vx

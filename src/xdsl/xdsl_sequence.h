@@ -22,10 +22,15 @@ using SubtestFill = void (*)(TextId subtest, int16_t* body, int first, int end);
 void set_subtest_fill(SubtestFill fill);
 
 // The rows of the last run, on the system's grid, and its estimates.
+constexpr int XDSL_SUBTESTS = 7;  // LOSS .. NEXT
 struct XdslRun {
     int count = 0;
     int16_t loss[XDSL_GRID_MAX];
     int16_t noise[XDSL_GRID_MAX];
+    // The stored sub-tests in the order they ran, with their rows.
+    int subtests = 0;
+    TextId subtest[XDSL_SUBTESTS];
+    int16_t rows[XDSL_SUBTESTS][XDSL_GRID_MAX];
     XdslEndResult remote, central;  // downstream (remote end) and upstream (central end)
     bool estimated = false;
 };
@@ -40,6 +45,13 @@ int xdsl_table_editor(uint32_t id, bool editable, int* exit_key, TextId title, c
 int32_t table_value_action(int32_t table, int32_t viewing, int32_t extra);
 // The first fault of a template as a text id, 0 when it is valid.
 TextId template_fault(const int16_t* words, int rows);
+
+// The DMM TESTS packet of the multimeter block: stored first when the block
+// ran before the sequence (start screen).
+void xdsl_dmm_block_ran(bool ran);
+constexpr int XDSL_DMM_PACKET_WORDS = 50;
+// The block's values of a DMM TESTS packet (two words each, low word first).
+void xdsl_dmm_packet_values(const uint16_t* packet, float* out, int count);
 
 int32_t xdsl_measuring_time();  // 0.01 s
 void xdsl_start_register();

@@ -209,9 +209,10 @@ int start_test() {
         delay(2000);
         return 0;
     }
-    int dmm = 0;
-    if (param_access_of(DMMTESTSTXT) == ACCESS_EDITABLE && s_dmm_block) dmm = s_dmm_block();
-    if (dmm != 0) return 0;
+    // The multimeter block runs only while DMM TESTS is editable; otherwise it counts as done.
+    const bool block = param_access_of(DMMTESTSTXT) == ACCESS_EDITABLE && s_dmm_block;
+    if (block && s_dmm_block() != 0) return 0;
+    xdsl_dmm_block_ran(block);
     fill_rect(190, 140, 129, 12, C_BACKGROUND);
     set_cursor(255, 140);
     draw_text_centred(TIMELEFT2TXT);
