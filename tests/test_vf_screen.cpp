@@ -3,6 +3,7 @@
 // telephone simulator and the measuring screens of the single-end items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -15,6 +16,8 @@
 #include "headless/headless.h"
 #include "host/hw.h"
 #include "host/keyring.h"
+#include "menu/firmware.h"
+#include "params/dependency.h"
 #include "params/params.h"
 #include "results/flows.h"
 #include "results/memory.h"
@@ -578,6 +581,226 @@ TEST(VfAutomatic, TimeLeftPrintsMinutesAndSeconds) {
         FirmwareRun run([&] { vf_time_left(c.hundredths); });
         EXPECT_TRUE(run.host->shows(c.text)) << c.hundredths << "\n" << run.host->text_dump();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- spectrum masks and reference, frequency entry, zoom ---------------------------------------
+
+// Body words of the working entry's data packet n (0 the first).
+std::vector<int16_t> stored_body_of(int n) {
+    std::vector<int16_t> words;
+    int32_t at = data_start();
+    for (int i = 0; i < n && at < current_end(); ++i) at = next_packet_address(at);
+    if (at >= current_end()) return words;
+    uint16_t packet[PACKET_WORDS];
+    const int count = read_packet(packet, at);
+    for (int i = VF_HEADER_WORDS; i < count; ++i) words.push_back(int16_t(packet[i]));
+    return words;
+}
+
+TEST_F(VfScreenRun, SpectrumTemplateReferenceIsTheSecondCurve) {
+    single_end("SPECTRUM ANALYSER");
+    keys("F1");  // REF: RESULT or TEMPLATE
+    keys("DOWN ENTER", 1000);
+    ASSERT_TRUE(host->shows("MASTER MODE MENU")) << host->text_dump();
+    item("ADSL");
+    keys("ENTER");
+    ASSERT_TRUE(host->shows("ADSL SYSTEMS")) << host->text_dump();
+    keys("ENTER", 2000);  // the first system: its downstream band starts at subchannel 64
+    ASSERT_TRUE(host->shows("SPECTRUM ANALYSER")) << host->text_dump();
+    EXPECT_EQ(param_value(MEASMODETXT), SPECTRUMTXT);  // the system lists left the settings as they were
+    EXPECT_EQ(param_value(REFRESTXT), 1u);
+    const std::vector<int16_t> ref = stored_body_of(1);
+    ASSERT_GE(ref.size(), 300u);
+    // Points of 1 kHz from 1 kHz: 150 kHz lies below the band, 290 kHz in it.
+    EXPECT_LT(ref[149], -10000);
+    EXPECT_EQ(ref[289], -4000);
+    // Both curves can be listed, and a measurement keeps the reference.
+    keys("START", 2000);
+    keys("START");
+    EXPECT_EQ(stored_body_of(1), ref);
+    int lists = 0;
+    for (const TextRun& t : host->text()) lists += t.y == 228 && t.text == "LIST";
+    EXPECT_EQ(lists, 2) << host->text_dump();
+}
+
+TEST_F(VfScreenRun, SpectrumTemplateLeftWithoutAPickKeepsOneCurve) {
+    single_end("SPECTRUM ANALYSER");
+    keys("F1");
+    keys("DOWN ENTER", 1000);
+    ASSERT_TRUE(host->shows("MASTER MODE MENU")) << host->text_dump();
+    keys("ESC", 1000);
+    EXPECT_TRUE(host->shows("SPECTRUM ANALYSER")) << host->text_dump();
+    EXPECT_EQ(param_value(REFRESTXT), 0u);
+    EXPECT_TRUE(stored_body_of(1).empty());
+    keys("ESC");
+    EXPECT_TRUE(host->shows("SINGLE END MANUAL MODES")) << host->text_dump();
+}
+
+// The mask shades the plot from its top down to the limit's row: a column
+// at 50 kHz and one at 280 kHz of the 300 kHz view.
+TEST_F(VfScreenRun, SpectrumMasksShadeDownToTheirLimits) {
+    struct Case {
+        TextId mask;
+        int limit_low, limit_high;  // 0.01 dBm/Hz; 0: no shading
+    } cases[] = {
+        {NONETXT, 0, 0}, {ADSLTXT, -6300, -5500}, {HDSLTXT, -7000, -7000}, {SHDSLTXT, -6800, -6800},
+    };
+    constexpr int LEFT = 19, TOP = 25, HEIGHT = 127, ZERO = 3, PER_PIXEL = 100;
+    const int offset = 770;  // the level offset of 100 Ohm, subtracted from each limit
+    for (const Case& c : cases) {
+        SCOPED_TRACE(text_name(c.mask));
+        param_set_value(VFMASKTXT, c.mask);
+        single_end("SPECTRUM ANALYSER");
+        ASSERT_EQ(param_value(VFIMPEDTXT), Z100TXT);
+        for (auto [kHz, limit] : {std::pair{50, c.limit_low}, std::pair{280, c.limit_high}}) {
+            const int x = LEFT + kHz - 1;
+            int shaded = 0;
+            while (shaded < HEIGHT && host->pixel(x, TOP + shaded) == C_LIGHTGREY) ++shaded;
+            const int expected = limit ? (ZERO * PER_PIXEL - (limit - offset)) * (HEIGHT - 1) /
+                                                 ((HEIGHT - 1) * PER_PIXEL) + 1
+                                       : 0;
+            EXPECT_NEAR(shaded, expected, 1) << kHz << " kHz";
+        }
+        keys("ESC");
+        ASSERT_TRUE(host->shows("SINGLE END MANUAL MODES")) << host->text_dump();
+        keys("ESC");
+    }
+}
+
+// Frequency digit entry: LEFT and RIGHT pick the digit (0 the 1 Hz digit, at
+// most 7), UP and DOWN step it within 100 Hz .. 30 MHz, ENTER and ESC end it.
+TEST_F(VfScreenRun, FrequencyDigitEntryStepsTheMarkedDigit) {
+    struct Case {
+        const char* item;
+        uint32_t id;
+        const char* keys;
+        int32_t hz;
+    } cases[] = {
+        {"SELECTIVE RECEIVER", VFFREQTXT, "UP", 1001000},
+        {"SELECTIVE RECEIVER", VFFREQTXT, "DOWN DOWN", 998000},
+        {"SELECTIVE RECEIVER", VFFREQTXT, "LEFT UP", 1010000},
+        {"SELECTIVE RECEIVER", VFFREQTXT, "RIGHT RIGHT RIGHT RIGHT RIGHT UP", 1000001},
+        {"SELECTIVE RECEIVER", VFFREQTXT, "LEFT LEFT LEFT LEFT LEFT LEFT UP", 11000000},
+        {"SELECTIVE RECEIVER", VFFREQTXT, "LEFT LEFT LEFT LEFT UP UP UP UP", 30000000},
+        {"SELECTIVE RECEIVER", VFFREQTXT, "LEFT LEFT LEFT DOWN DOWN", 100},
+        {"SELECTIVE RECEIVER", VFFREQTXT, "UP ENTER UP", 1001000},
+        {"SELECTIVE RECEIVER", VFFREQTXT, "ESC UP", 1000000},
+        {"TRANSMITTER", VFTXFREQTXT, "LEFT DOWN", 990000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + ": " + c.keys);
+        param_set_value(c.id, 1000000);
+        single_end(c.item);
+        keys("F5");  // FREQ: the digit entry on the 1 kHz digit
+        keys(c.keys);
+        EXPECT_EQ(int32_t(param_value(c.id)), c.hz);
+        EXPECT_TRUE(host->shows(c.item)) << host->text_dump();  // ESC closed the entry only
+        for (int i = 0; i < 3 && !host->shows("SINGLE END MANUAL MODES"); ++i) keys("ESC");
+        ASSERT_TRUE(host->shows("SINGLE END MANUAL MODES")) << host->text_dump();
+        keys("ESC");
+    }
+}
+
+TEST_F(VfScreenRun, FrequencyDigitEntryRestartsARunningMeasurement) {
+    single_end("SELECTIVE RECEIVER");
+    keys("START", 1500);
+    ASSERT_TRUE(host->shows("MEASURING IN PROGRESS"));
+    keys("F5 UP", 1500);
+    EXPECT_TRUE(host->shows("MEASURING IN PROGRESS")) << host->text_dump();
+    EXPECT_TRUE(host->shows("1001.000")) << host->text_dump();
+    keys("ENTER START ESC");
+}
+
+// The vertical zoom of the spectrum centres the cursor's value: the top label
+// and its row after each key, 20 rows between labels at every zoom.
+TEST_F(VfScreenRun, SpectrumZoomCentresTheCursorValue) {
+    struct Step {
+        const char* key;
+        const char* top_label;
+        int y;
+    } steps[] = {
+        // The cursor's value -83.90 less the offset 7.70: -91.60 dBm.
+        {"UP", "-60", 24}, {"UP", "-80", 40}, {"UP", "-80", 40}, {"DOWN", "-60", 24}, {"DOWN", "0", 24},
+        {"DOWN", "0", 24},
+    };
+    single_end("SPECTRUM ANALYSER");
+    ASSERT_EQ(param_value(VFSCALETXT), DBMTXT);
+    keys("START", 2000);
+    keys("START");
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.key) + " to " + s.top_label);
+        keys(s.key);
+        std::vector<std::pair<int, std::string>> labels;
+        for (const TextRun& t : host->text())
+            if (t.x == 0 && t.y >= 20 && t.y < 150) labels.push_back({t.y, t.text});
+        ASSERT_GE(labels.size(), 2u) << host->text_dump();
+        std::sort(labels.begin(), labels.end());
+        std::string top = labels[0].second;
+        top.erase(0, top.find_first_not_of(' '));
+        EXPECT_EQ(top, s.top_label) << host->text_dump();
+        EXPECT_EQ(labels[0].first, s.y);
+        EXPECT_EQ(labels[1].first - labels[0].first, 20);
+    }
+    keys("ESC");
+}
+
+// GROUP DELAY keeps its delays 40 points after its levels: each view reads its own.
+TEST_F(VfScreenRun, GroupDelayViewsReadTheirOwnValues) {
+    item("END TO END");
+    keys("ENTER");
+    item("GROUP DELAY");
+    keys("F6");
+    ASSERT_TRUE(host->shows("GROUP DELAY")) << host->text_dump();
+    keys("START", 1500);
+    keys("START");
+    EXPECT_EQ(at(165, 158), "  0.000 ms") << host->text_dump();
+    keys("F3");
+    EXPECT_TRUE(host->shows("LEVEL")) << host->text_dump();
+    EXPECT_EQ(at(165, 158), "  -20.0 dBm") << host->text_dump();
+    keys("ESC");
+}
+
+// The Tx/Rx panel: both columns; Tx and Rx open it on a side whose settings
+// the softkeys then edit; ESC closes it before it leaves.
+TEST(VfTransRec, TxAndRxOpenTheirSideAndEscClosesIt) {
+    FirmwareRun run([] {
+        firmware_program_reset();
+        param_load(1);
+        param_set_value(MEASMODETXT, TRANSRECTXT);
+        param_validate_id(MEASMODETXT);
+        dependency_update();
+        measurement_start(0, 0, 0);
+    });
+    HeadlessHost& h = *run.host;
+    auto softkeys = [&h] {
+        std::string t;
+        for (const TextRun& r : h.text())
+            if (r.y == 228) t += r.text + " ";
+        return t;
+    };
+    ASSERT_TRUE(h.shows("TRANSMITTER & RECEIVER")) << h.text_dump();
+    EXPECT_EQ(softkeys(), "Tx Rx ");
+    EXPECT_TRUE(h.shows("LEVEL:"));  // the Tx column
+    EXPECT_TRUE(h.shows("BANDW:"));  // the Rx column
+    run.keys("F2");
+    EXPECT_EQ(softkeys(), "LEVEL IMPED FREQ ");
+    run.keys("F5 LEFT UP");  // Tx FREQ by digits
+    EXPECT_EQ(int32_t(param_value(VFTXFREQTXT)), 1010000);
+    run.keys("ENTER ESC");
+    EXPECT_EQ(softkeys(), "Tx Rx ");
+    run.keys("F5");
+    EXPECT_EQ(softkeys(), "BANDW INPUT IMPED FREQ ");
+    run.keys("F5 UP ENTER");
+    EXPECT_EQ(int32_t(param_value(VFFREQTXT)), 1001000);
+    run.keys("ESC");
+    EXPECT_TRUE(h.shows("TRANSMITTER & RECEIVER"));
+    run.keys("ESC");
+    EXPECT_TRUE(run.returned);
+    EXPECT_EQ(lamp_state(LAMP_MEAS), 0);
 }
 
 }  // namespace

@@ -532,14 +532,7 @@ int single_end_mode(TextId label) {
 int start_measurement() {
     param_load(0);
     if (param_value(MEASMODETXT) != AUTOMATICTESTTXT) param_set_value(SETUPFLAGTXT, 0);
-    // A spectrogram records through the measuring layer and keeps no result entry.
-    if (param_value(MEASMODETXT) == SPECTROGRAMTXT)
-        vf_spectrogram_screen();
-    else
-        run_measurement_screen(1);
-    set_lamps(LAMP_MASK_BOTH, 0);
-    set_status_mode(1);
-    restart_timers(3);
+    measurement_start(0, 0, 0);
     return 0;
 }
 

@@ -6,14 +6,53 @@
 #include "bridge/dmm.h"
 #include "cable/cable_module.h"
 #include "menu/navigator.h"
+#include "params/setups.h"
 #include "tdr/tdr_module.h"
 #include "vf/vf_calibration.h"
 #include "vf/vf_module.h"
+#include "xdsl/estimate.h"
 #include "xdsl/xdsl_module.h"
+
+#include <cmath>
 
 namespace vx {
 
 namespace {
+
+// The spectrum reference's TEMPLATE choice: the system menu of the automatic
+// test in template-pick mode hands over the chosen system's downstream template.
+int16_t s_template[DOWN_TEMPLATE_WORDS];
+bool s_template_taken = false;
+
+void take_template(const int16_t* words, int count) {
+    for (int i = 0; i < DOWN_TEMPLATE_WORDS; ++i) s_template[i] = i < count ? words[i] : XDSL_NONE;
+    s_template_taken = true;
+}
+
+// Where the template sends nothing: below the spectrum plot at every zoom,
+// so that the curve runs along the bottom instead of ending there.
+constexpr int16_t TEMPLATE_SILENT = -14000;
+constexpr double SUBCHANNEL_HZ = 4312.5;
+
+bool pick_template(const VfGrid& grid, int16_t* row, int words) {
+    s_template_taken = false;
+    save_scratch();  // the system lists set their own parameters
+    set_template_reference_sink(take_template);
+    g_nav.param_set_mode = 2;
+    master_mode_menu(MASTERMODETXT);
+    g_nav.param_set_mode = 0;
+    set_template_reference_sink(nullptr);
+    restore_scratch();
+    if (!s_template_taken) return false;
+    const double hz = grid.unit == KHZTXT ? 1e3 : 1e6;
+    const PsdTable table{s_template, DOWN_TEMPLATE_ROWS};
+    for (int p = grid.first < 0 ? 0 : grid.first; p < grid.end && p < words; ++p) {
+        const double f = (double(grid.start) + double(p) * grid.step) * hz;
+        const int psd = template_psd(int(std::lround(f / SUBCHANNEL_HZ)), table, nullptr, nullptr);
+        row[p] = psd == XDSL_NONE ? TEMPLATE_SILENT : int16_t(psd);
+    }
+    return true;
+}
 
 // The multimeter block's values as the automatic test stores them.
 void dmm_block_values(float* out, int count) {
@@ -40,6 +79,7 @@ void register_measuring_subsystems() {
     set_bridge_self_calibration(self_calibration);
     set_help_context_source([] { return g_nav.help_context; });
     xdsl_register();
+    set_template_picker(pick_template);
     set_dmm_block(dmm_line_test);
     set_dmm_values(dmm_block_values);
 }

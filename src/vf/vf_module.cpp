@@ -36,6 +36,7 @@ void vf_register() {
     for (TextId mode : VF_SCREEN_MODES) set_mode_screen(mode, vf_screen_entry);
     set_mode_screen(SLAVETXT, slave_screen);
     vf_calibration_register();
+    vf_screen_register();
     set_mode_screen(INTERRUPTIONTXT, interruption_screen_entry);
 }
 

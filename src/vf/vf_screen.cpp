@@ -23,6 +23,7 @@
 #include "text/dialogs.h"
 #include "vf/vf_calibration.h"
 #include "vf/vf_links.h"
+#include "vf/vf_masks.h"
 
 namespace vx {
 
@@ -31,9 +32,12 @@ namespace {
 constexpr int BUFFER_WORDS = VF_HEADER_WORDS + VF_BODY_WORDS;
 constexpr int STATE_STOPPED = 0, STATE_DUE = 1, STATE_RUNNING = 2;
 constexpr int MAX_FIELDS = 16;
+constexpr int DELAY_SHIFT = 40;  // GROUP DELAY: where the delays start in the body
 
 // Work buffers of the first and the second curve.
 int16_t s_packet[2][BUFFER_WORDS];
+
+TemplatePicker s_template_picker = nullptr;
 
 // Softkey actions.
 enum Action {
@@ -72,6 +76,8 @@ struct Screen {
     bool level_view;       // GROUP DELAY
     int32_t setting;       // the measuring layer's setting word
     TextId title;          // instead of the mode's title (the Tx side of an end-to-end test)
+    int16_t mask_x[SPECTRUM_MASK_STEPS + 1], mask_y[SPECTRUM_MASK_STEPS + 1];  // SPECTRUM's limit mask
+    int16_t delays[VF_BODY_WORDS];  // GROUP DELAY's delay view, indexed by point
     Field fields[MAX_FIELDS];
     int field_count;
     Softkey keys[6];
@@ -223,6 +229,21 @@ VfGraphView view_of(Screen& s) {
         v.rows[0] = body(0);
         v.rows[1] = s.curves > 1 ? body(1) : nullptr;
         v.row_count = s.curves;
+        const SpectrumMask* m = s.mode == SPECTRUMTXT ? spectrum_mask(param_value(VFMASKTXT)) : nullptr;
+        if (m) {
+            // An upper limit, each step lowered by the display's level offset.
+            const int32_t offset = vf_level_offset(v.unit);
+            for (int i = 0; i <= SPECTRUM_MASK_STEPS; ++i) {
+                s.mask_x[i] = m->x[i];
+                const int32_t y = m->limit[i] == VF_NO_VALUE ? VF_NO_VALUE : m->limit[i] - offset;
+                s.mask_y[i] = int16_t(y < -32767 ? -32767 : y > 32767 ? 32767 : y);
+                if (i >= m->count) break;
+            }
+            v.limit_x = s.mask_x;
+            v.limit_y = s.mask_y;
+            v.limit_count = m->count > 0 ? m->count : 1;
+            v.compare = 0;
+        }
     }
     return v;
 }
@@ -231,6 +252,12 @@ void graph_panel(Screen& s) {
     VfGraphView v = view_of(s);
     v.zoom = s.zoom;
     v.offset = s.zoom_offset;
+    if (v.delay_view && s.kind != VF_AUTO) {
+        // The delays follow the levels 40 points further into the body.
+        for (int p = 0; p < VF_BODY_WORDS; ++p)
+            s.delays[p] = p + DELAY_SHIFT < VF_BODY_WORDS ? body(0)[p + DELAY_SHIFT] : VF_NO_VALUE;
+        v.rows[0] = s.delays;
+    }
     vf_draw_graph(v);
     if (s.kind == VF_AUTO) return;
     const bool timed_noise = timed(s) && s.mode != EVENTSTXT;
@@ -277,9 +304,9 @@ void single_value_panel(Screen& s) {
         draw_bar_meter(bar_scale(NOISEWITHTONETXT), 80, s.result ? word(0) : VF_NO_VALUE, 0);
         if (s.result) {
             // S/N in dB, the signal as a level, the noise in dBm0p.
-            value_pair_as(TOTALDISTORTIONTXT, SNTXT, word(0), 1, DBTXT, 100, 100);
-            value_pair_as(TOTALDISTORTIONTXT, SIGNALTXT, word(2), 0, DBMTXT, 100, 112);
-            value_pair_as(TOTALDISTORTIONTXT, NOISETXT, word(1), 2, DBMTXT, 100, 124);
+            value_pair_as(TOTALDISTORTIONTXT, SNTXT, word(0), 1, DBTXT, 100, 93);
+            value_pair_as(TOTALDISTORTIONTXT, SIGNALTXT, word(2), 0, DBMTXT, 100, 105);
+            value_pair_as(TOTALDISTORTIONTXT, NOISETXT, word(1), 2, DBMTXT, 100, 117);
         }
     } else {
         bar_with_readout(s, 80, s.result ? word(0) : VF_NO_VALUE, 0, unit, false);
@@ -485,6 +512,25 @@ void vf_mode_softkey(Screen& s) {
     }
 }
 
+// TRANSMITTER & RECEIVER: Tx and Rx open the panel on a side, whose settings
+// the softkeys then edit until ESC closes it.
+void transrec_softkeys(Screen& s, bool result_keys) {
+    if (s.side == 0) {
+        if (result_keys) s.keys[0] = Softkey{SAVETXT, A_SAVE, 0};
+        s.keys[1] = Softkey{TXTXT, A_TX, 0};
+        s.keys[4] = Softkey{RXTXT, A_RX, 0};
+    } else if (s.side == 1) {
+        s.keys[0] = Softkey{LEVELBUTTXT, A_LEVEL, 0};
+        s.keys[3] = Softkey{IMPEDBUTTXT, A_IMPED, 0};
+        s.keys[4] = Softkey{FREQBUTTXT, A_FREQ, 0};
+    } else {
+        s.keys[1] = Softkey{VFBANDWTXT, A_BANDW, 0};
+        s.keys[2] = Softkey{INPUTBUTTXT, A_INPUT, 0};
+        s.keys[3] = Softkey{IMPEDBUTTXT, A_IMPED, 0};
+        s.keys[4] = Softkey{FREQBUTTXT, A_FREQ, 0};
+    }
+}
+
 void choose_softkeys(Screen& s) {
     for (Softkey& k : s.keys) k = Softkey{0, A_NONE, 0};
     if (s.kind != VF_NEW) {
@@ -493,10 +539,14 @@ void choose_softkeys(Screen& s) {
         if (s.kind == VF_AUTO && graph_mode(s)) s.keys[1] = Softkey{LISTBUTTXT, A_LIST, 0};
         return;
     }
-    const bool result_keys = s.result && !timed_running(s) && s.mode != SPECTROGRAMTXT;
+    const bool result_keys = s.result && !timed_running(s) && s.mode != SPECTROGRAMTXT && s.storing;
     const bool settings = !timed_running(s);
     const bool stopped = s.state == STATE_STOPPED;
     const TextId m = s.mode;
+    if (m == TRANSRECTXT) {
+        transrec_softkeys(s, result_keys);
+        return;
+    }
     // 1
     if (result_keys) s.keys[0] = Softkey{SAVETXT, A_SAVE, 0};
     else if (m == SPECTRUMTXT && stopped) s.keys[0] = Softkey{REFBUTTXT, A_REF, 0};
@@ -508,22 +558,20 @@ void choose_softkeys(Screen& s) {
         s.keys[1] = Softkey{FILTERBUTTXT, A_FILTER, 0};
     else if (m == RECEIVINGTXT && s.vf_mode == FREQ1TXT) s.keys[1] = Softkey{VFBANDWTXT, A_BANDW, 0};
     else if (m == SPECTRUMTXT && stopped && !s.result) s.keys[1] = Softkey{VFMASKTXT, A_MASK, 0};
-    else if (m == TRANSRECTXT) s.keys[1] = Softkey{TXTXT, A_TX, 0};
     if (s.curves > 1 && result_keys) s.keys[4] = Softkey{LISTBUTTXT, A_LIST_FIRST, 0};
     if (!settings) return;
     // 3
     if (m == SPECTRUMTXT) s.keys[2] = Softkey{GAINTXT, A_GAIN, 0};
     else if (m == GROUPDELAYTXT) s.keys[2] = Softkey{s.level_view ? GROUPDELAYTXT : LEVELTXT, A_VIEW, 0};
     else if (m == RECEIVINGTXT || m == WBRECEIVERTXT || m == NOISETXT || m == WIDEBANDNOISETXT ||
-             m == NOISEWITHTONETXT || m == IMPULSIVENOISETXT || m == TRANSRECTXT)
+             m == NOISEWITHTONETXT || m == IMPULSIVENOISETXT)
         s.keys[2] = Softkey{INPUTBUTTXT, A_INPUT, 0};
     // 4
     if (m == SPECTRUMTXT) s.keys[3] = Softkey{MODEBUTTXT, A_SPECMODE, 0};
     else if (m != SPECTROGRAMTXT && m != VFVOLTAGETXT && m != VFCURRENTTXT && m != VFRESISTANCETXT)
         s.keys[3] = Softkey{IMPEDBUTTXT, A_IMPED, 0};
     // 5
-    if (m == TRANSRECTXT) s.keys[4] = Softkey{RXTXT, A_RX, 0};
-    else if (timed(s) || (m == IMPULSIVENOISETXT)) s.keys[4] = Softkey{DURATIONBUTTXT, A_DUR, 0};
+    if (timed(s) || (m == IMPULSIVENOISETXT)) s.keys[4] = Softkey{DURATIONBUTTXT, A_DUR, 0};
     else if (m == GROUPDELAYTXT && !s.level_view) s.keys[4] = Softkey{REFBUTTXT, A_GDREF, 0};
     else if (s.vf_mode == FREQ1TXT && m != WBRECEIVERTXT && !spectrum(s)) s.keys[4] = Softkey{FREQBUTTXT, A_FREQ, 0};
     else if (s.vf_mode == SWEEPTXT || s.vf_mode == FREQ30TXT) s.keys[4] = Softkey{RANGEBUTTXT, A_RANGE, 0};
@@ -546,7 +594,7 @@ void draw_softkeys(Screen& s) {
 }
 
 void draw_bottom_line(const Screen& s) {
-    fill_rect(0, 208, SCREEN_W, 14, C_BACKGROUND);
+    fill_rect(0, 213, SCREEN_W, 13, C_BACKGROUND);
     if (s.kind != VF_NEW) return;
     if (s.state != STATE_STOPPED) {
         set_cursor(160, 214);
@@ -645,7 +693,7 @@ int timed_slot(const Screen& s, int32_t t) {
 
 // EVENT COUNTER first takes its reference level.
 void event_reference(Screen& s) {
-    fill_rect(0, 208, SCREEN_W, 14, C_BACKGROUND);
+    fill_rect(0, 213, SCREEN_W, 13, C_BACKGROUND);
     set_cursor(160, 214);
     draw_text_centred(MEASREFLEVTXT);
     VfGrid g;
@@ -661,7 +709,7 @@ void event_reference(Screen& s) {
                         number(param_value(INTTHRTXT)), fixed_value(*param_record(IMPNOISETHRTXT)) * 100);
     ml_start(s.kind, s.mode, s.vf_mode, s.setting, s.grid, s.point);
     param_set_value(MEASSTARTTIMETXT, seconds());
-    fill_rect(0, 208, SCREEN_W, 14, C_BACKGROUND);
+    fill_rect(0, 213, SCREEN_W, 13, C_BACKGROUND);
 }
 
 // Answers 1 when the screen must end (a spectrogram's recording failed or stopped).
@@ -790,17 +838,13 @@ int save(Screen& s) {
     return 0;
 }
 
-// REF of SPECTRUM: a stored spectrum (its first data packet) as the second curve.
+// REF of SPECTRUM: the second curve is a stored spectrum's first data packet
+// or a system's template.
 int spectrum_filter() { return param_value(MEASMODETXT) == SPECTRUMTXT; }
 
-void reference_curve(Screen& s) {
-    if (!edit_setting(s, REFTYPETXT, 4, 214)) {
-        if (param_value(REFTYPETXT) != RESULTTXT) return;
-    }
-    s.curves = 1;
-    if (param_value(REFTYPETXT) != RESULTTXT) return;  // templates come with the system lists
+// Picks a stored spectrum into the second buffer; its name goes to name.
+bool pick_stored_reference(char* name, size_t size) {
     const int working = g_results.current;
-    char name[32] = {};
     bool picked = false;
     if (browse(false, BROWSE_PICK, spectrum_filter, nullptr, 0) == BROWSE_PICKED) {
         const int32_t at = data_start();
@@ -809,12 +853,29 @@ void reference_curve(Screen& s) {
             read_packet(buffer, at);
             std::memcpy(s_packet[1], buffer, sizeof s_packet[1]);
             const ParamRecord* r = param_record(RESULTNAMETXT);
-            if (r && r->data) std::snprintf(name, sizeof name, "%.*s", int(r->max), static_cast<const char*>(r->data));
+            if (r && r->data)
+                std::snprintf(name, size, "%.*s", int(r->max), static_cast<const char*>(r->data));
             picked = true;
         }
         restore_scratch();  // the picked result's parameters out of the table again
     }
     g_results.current = working;
+    return picked;
+}
+
+bool pick_template_reference(const Screen& s) {
+    if (!s_template_picker) return false;
+    vf_packet_init(reinterpret_cast<uint16_t*>(s_packet[1]), s.mode);
+    return s_template_picker(s.grid, body(1), VF_BODY_WORDS);
+}
+
+void reference_curve(Screen& s) {
+    if (!edit_setting(s, REFTYPETXT, 4, 214)) return;  // ESC: the reference stays
+    s.curves = 1;
+    param_set_value(REFRESTXT, 0);
+    char name[32] = {};
+    const bool picked = param_value(REFTYPETXT) == RESULTTXT ? pick_stored_reference(name, sizeof name)
+                                                             : pick_template_reference(s);
     if (!picked) return;
     // The second curve follows the first packet in the working entry.
     if (s.storing && s.at[1] < 0) {
@@ -829,6 +890,7 @@ void reference_curve(Screen& s) {
     if (ref && ref->data && ref->max > 0) std::snprintf(static_cast<char*>(ref->data), ref->max, "%s", name);
     param_set_value(REFRESTXT, 1);
     s.curves = 2;
+    store_packet(s);
 }
 
 // Answers 1 when the screen must end.
@@ -863,8 +925,8 @@ int softkey(Screen& s, int n) {
     case A_FILTER: edit_and_apply(s, VFFILTERTXT, true); break;
     case A_BANDW: edit_and_apply(s, VFBANDWTXT, false); break;
     case A_MASK: edit_and_apply(s, VFMASKTXT, false, 60, 214); break;
-    case A_TX: s.side = s.side == 1 ? 0 : 1; break;
-    case A_RX: s.side = s.side == 2 ? 0 : 2; break;
+    case A_TX: s.side = 1; break;
+    case A_RX: s.side = 2; break;
     case A_INPUT: edit_and_apply(s, VFINPUTTXT, true); break;
     case A_GAIN: edit_and_apply(s, VFINPUTGAINTXT, true, 140, 202); break;
     case A_VIEW: s.level_view = !s.level_view; break;
@@ -1040,6 +1102,12 @@ int (*s_help_context)() = nullptr;
 
 // ---- entry points -----------------------------------------------------------------------------
 
+const SpectrumMask* spectrum_mask(uint32_t option) {
+    for (int i = 0; i < SPECTRUM_MASK_COUNT; ++i)
+        if (SPECTRUM_MASKS[i].option == option) return &SPECTRUM_MASKS[i];
+    return nullptr;
+}
+
 void meas_lamp_off() {
     ml_stop();
     set_lamps(LAMP_MASK_MEAS, 0);
@@ -1138,8 +1206,23 @@ int vf_transmitter_side(TextId label) {
     return r;
 }
 
+int32_t measurement_start(int32_t, int32_t, int32_t) {
+    if (param_value(MEASMODETXT) == SPECTROGRAMTXT)
+        vf_spectrogram_screen();
+    else
+        run_measurement_screen(1);
+    set_lamps(LAMP_MASK_BOTH, 0);
+    set_status_mode(1);
+    restart_timers(3);
+    return EDIT_REDRAW;
+}
+
+void set_template_picker(TemplatePicker picker) { s_template_picker = picker; }
+
 void vf_screen_program_reset() {
     std::memset(s_packet, 0, sizeof s_packet);
 }
+
+void vf_screen_register() { set_param_action(MEASSTARTTXT, measurement_start); }
 
 }  // namespace vx

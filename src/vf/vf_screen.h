@@ -74,6 +74,17 @@ int vf_spectrogram_screen();
 // with the test's label.
 int vf_transmitter_side(TextId label);
 
+// The action of MEASSTARTTXT: the current mode's screen as a new measurement
+// (a spectrogram runs directly), then both lamps off, the status line on and
+// the inactivity timers enabled again.
+int32_t measurement_start(int32_t arg, int32_t viewing, int32_t extra);
+
+// The TEMPLATE choice of the spectrum reference: the user picks a system and
+// its template becomes a row over grid (row holds words values, indexed by
+// point). Answers false when nothing was picked.
+using TemplatePicker = bool (*)(const VfGrid& grid, int16_t* row, int words);
+void set_template_picker(TemplatePicker picker);  // nullptr: no templates
+
 // Both lamps off, the measuring layer stopped, the inactivity timers on again.
 void measurement_stop();
 void meas_lamp_off();

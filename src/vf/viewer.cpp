@@ -515,16 +515,22 @@ void draw_labels(const VfGraph& g, const Plot& pl) {
             }
         }
     }
+    int first_x = pl.left;
     if (geo.unit) {
         set_cursor(pl.left - 19, pl.top + pl.height + 2);
         draw_text(TextId(geo.unit));
+        // A long unit in a narrow label band pushes the first x label right.
+        char unit[32];
+        copy_text(unit, sizeof unit, TextId(geo.unit));
+        const int unit_end = pl.left - 19 + string_width(unit) + 3;
+        if (unit_end > first_x) first_x = unit_end;
     }
     // x of the first and the last shown point, the x unit between them.
     const VfRow& r = g.row;
     char text[48];
     const int y = pl.top + pl.height + 2;
     format_x(text, sizeof text, pl.window, r.step, r.start, r.x_unit, 0, false, false);
-    set_cursor(pl.left, y);
+    set_cursor(first_x, y);
     draw_string(text);
     const int last = pl.window + pl.n - 1;
     format_x(text, sizeof text, last, r.step, r.start, r.x_unit, 0, false, false);
