@@ -764,6 +764,25 @@ TEST_F(VfScreenRun, GroupDelayViewsReadTheirOwnValues) {
     keys("ESC");
 }
 
+// START of the automatic test's parameter list is the measurement start action.
+TEST_F(VfScreenRun, StartOfTheVoiceFrequencyTestListRunsTheAutomaticTest) {
+    item("MASTER");
+    keys("ENTER");
+    item("VOICE FREQUENCY");
+    keys("ENTER");
+    item("SWITCHED");
+    keys("ENTER");
+    item("ITU-T M.1020");
+    keys("ENTER", 1500);
+    ASSERT_TRUE(host->shows("AUTOMATIC TEST")) << host->text_dump();
+    ASSERT_EQ(at(59, 228), "START") << host->text_dump();
+    keys("F2", 3000);
+    EXPECT_TRUE(host->shows("TIME LEFT:")) << host->text_dump();
+    EXPECT_TRUE(host->shows("ITU-T M.1020"));
+    EXPECT_EQ(lamp_state(LAMP_MEAS), 0);
+    EXPECT_EQ(lamp_state(LAMP_REMOTE), 0);
+}
+
 // The Tx/Rx panel: both columns; Tx and Rx open it on a side whose settings
 // the softkeys then edit; ESC closes it before it leaves.
 TEST(VfTransRec, TxAndRxOpenTheirSideAndEscClosesIt) {
