@@ -16,6 +16,7 @@
 #include "display/picture.h"
 #include "headless/gif.h"
 #include "headless/headless.h"
+#include "headless/monkey.h"
 #include "headless/png.h"
 #include "headless/script.h"
 #include "host/files.h"
@@ -334,18 +335,6 @@ int output_error(const std::string& msg) {
     return EXIT_OUTPUT;
 }
 
-// Small deterministic generator for the monkey.
-struct Rng {
-    uint64_t s;
-    uint32_t next() {
-        s += 0x9E3779B97F4A7C15ull;
-        uint64_t z = s;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return uint32_t((z ^ (z >> 31)) >> 32);
-    }
-};
-
 // One line per record of the parameter table, as the value printer shows it.
 void print_parameters() {
     for (int i = 0; i < PARAM_COUNT && g_pmem.table[i].id != 0; ++i) {
@@ -355,30 +344,6 @@ void print_parameters() {
         format_value(i, value, sizeof value);
         std::printf("%s\t%d\t%s\n", name && *name ? name : "?", param_access(r), value);
     }
-}
-
-// Random keys, then POWER; answers whether the firmware was off 10 s later.
-bool run_monkey(HeadlessHost& host, long long count, long long seed) {
-    // An instrument still switching off or restarting settles first; one
-    // that is off is switched on and allowed its boot.
-    for (int waited = 0; waited < 10000 && power_state() != POWER_OFF && power_state() != POWER_RUNNING; waited += 50)
-        host.advance(50);
-    if (power_state() == POWER_OFF) {
-        host.click(HK_POWER);
-        host.advance(3000);
-    }
-    Rng rng{uint64_t(seed)};
-    for (long long n = 0; n < count; ++n) {
-        int key = 1 + int(rng.next() % 27);
-        if (KEYPAD[key].kind == 2 && rng.next() % 4 == 0)
-            host.hold(key, 1100 + rng.next() % 1000);
-        else
-            host.click(key);
-        host.advance(rng.next() % 400);
-    }
-    host.click(HK_POWER);
-    for (int waited = 0; power_state() != POWER_OFF && waited < 10000; waited += 50) host.advance(50);
-    return power_state() == POWER_OFF;
 }
 
 // A folder for output files: made when missing (its parent must exist).
@@ -414,13 +379,7 @@ int run_once(const Cli& cli, const std::string& locale, const std::string& shots
         host.on_repaint = [&gif](uint64_t now) { gif.frame(display_rgb(), now); };
     }
     host.start();
-    if (cli.picture) {
-        for (int i = 0; i < 16; ++i)
-            lcd_set_palette_entry(i, INSTRUMENT_PALETTE[i][0], INSTRUMENT_PALETTE[i][1], INSTRUMENT_PALETTE[i][2]);
-        lcd_fill_rect(0, 0, LCD_W - 1, LCD_H - 1, C_BACKGROUND, 0);
-        lcd_show_page(0);
-        draw_packed_bitmap(cli.picture, 0, 0);
-    }
+    if (cli.picture) host.show_picture(cli.picture);
     if (!cli.gif.empty()) gif.frame(display_rgb(), host.now());
     if (!cli.movie.empty()) {
         g_movie.one_pass = true;
@@ -441,7 +400,7 @@ int run_once(const Cli& cli, const std::string& locale, const std::string& shots
     }
 
     int status = EXIT_OK;
-    if (cli.monkey > 0 && !run_monkey(host, cli.monkey, cli.seed)) {
+    if (cli.monkey > 0 && !run_monkey(host, uint64_t(cli.monkey), uint64_t(cli.seed))) {
         std::fprintf(stderr, "vornax-cli: monkey seed %lld, %lld keys: the firmware was not off 10 s after POWER\n",
                      cli.seed, cli.monkey);
         status = EXIT_MONKEY;

@@ -78,9 +78,10 @@ QImage display_image() {
         img.fill(Qt::black);
         return img;
     }
+    const uint32_t* mirror = lcd_mirror();
     for (int y = 0; y < LCD_H; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        const uint32_t* src = g_lcd.mirror + y * LCD_W;
+        const uint32_t* src = mirror + y * LCD_W;
         for (int x = 0; x < LCD_W; ++x) line[x] = 0xFF000000u | src[x];
     }
     return img;

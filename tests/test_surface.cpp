@@ -46,12 +46,72 @@ TEST_F(Surface, PaletteChangeAffectsOnlyLaterDrawing) {
     lcd_set_pixel(10, 10, 1, 0);
     lcd_set_palette_entry(1, 255, 0, 0);
     lcd_set_pixel(11, 10, 1, 0);
-    EXPECT_EQ(g_lcd.mirror[10 * LCD_W + 10], 0x000000u);
-    EXPECT_EQ(g_lcd.mirror[10 * LCD_W + 11], 0xFF0000u);
+    EXPECT_EQ(lcd_mirror()[10 * LCD_W + 10], 0x000000u);
+    EXPECT_EQ(lcd_mirror()[10 * LCD_W + 11], 0xFF0000u);
     EXPECT_EQ(lcd_read_pixel(10, 10, 0), 1);
     EXPECT_EQ(lcd_read_pixel(11, 10, 0), 1);
     lcd_set_palette_entry(16, 1, 2, 3);  // ignored
     EXPECT_EQ(g_lcd.palette[15], 0u);
+}
+
+// The mirror follows the indices lazily; a palette change keeps what was
+// drawn before it in its old colours, also under later spans and fills.
+TEST_F(Surface, MirrorKeepsTheColoursOfTheirMomentAcrossPaletteChanges) {
+    const uint32_t black = 0x000000, red = 0xFF0000, pale = 0xFFFFB3;
+    lcd_set_pixel(5, 5, C_BLACK, 0);
+    lcd_set_palette_entry(C_BLACK, 255, 0, 0);
+    lcd_hline(0, 6, 9, C_BLACK, 0);
+    const uint8_t row[4] = {0xFF, C_BLACK, 16, C_BLACK};
+    lcd_put_row(4, 5, row, 4, 0);  // (5, 5) and (7, 5) red now, (4, 5) and (6, 5) left alone
+    const uint32_t* m = lcd_mirror();
+    EXPECT_EQ(m[5 * LCD_W + 4], pale);
+    EXPECT_EQ(m[5 * LCD_W + 5], red);
+    EXPECT_EQ(m[5 * LCD_W + 6], pale);
+    EXPECT_EQ(m[5 * LCD_W + 7], red);
+    EXPECT_EQ(m[6 * LCD_W + 3], red);
+    lcd_set_pixel(1, 1, C_BLACK, 0);
+    lcd_set_palette_entry(C_BLACK, 0, 0, 0);
+    lcd_fill_rect(0, 0, 2, 0, C_BLACK, 0);
+    m = lcd_mirror();
+    EXPECT_EQ(m[1 * LCD_W + 1], red);    // drawn before the change
+    EXPECT_EQ(m[0 * LCD_W + 1], black);  // drawn after it
+    // A clear of the whole screen makes every pixel of the current palette.
+    lcd_fill_rect(0, 0, 319, 239, C_BLACK, 0);
+    lcd_set_pixel(2, 2, C_BACKGROUND, 0);
+    m = lcd_mirror();
+    EXPECT_EQ(m[1 * LCD_W + 1], black);
+    EXPECT_EQ(m[2 * LCD_W + 2], pale);
+}
+
+// Spans keep the guards of a single pixel and mark one rectangle dirty.
+TEST_F(Surface, SpansDropWhatASinglePixelWouldDrop) {
+    const uint8_t colours[6] = {C_RED, 0xFF, C_GREEN, 16, C_BLUE, C_RED};
+    lcd_put_row(-2, 7, colours, 6, 0);  // x = -2..3: (0, 7) green, (2, 7) blue, (3, 7) red
+    EXPECT_EQ(read_pixel(0, 7), C_GREEN);
+    EXPECT_EQ(read_pixel(1, 7), C_BACKGROUND);
+    EXPECT_EQ(read_pixel(2, 7), C_BLUE);
+    EXPECT_EQ(read_pixel(3, 7), C_RED);
+    ASSERT_TRUE(g_lcd.dirty);
+    EXPECT_EQ(g_lcd.dirty_rect.x1, 0);
+    EXPECT_EQ(g_lcd.dirty_rect.x2, 3);
+    g_lcd.dirty = false;
+    lcd_put_row(318, 7, colours, 6, 0);  // only x = 318, 319
+    lcd_put_row(0, 240, colours, 6, 0);
+    lcd_put_row(0, 8, colours + 3, 1, 1);
+    EXPECT_EQ(read_pixel(318, 7), C_RED);
+    EXPECT_EQ(read_pixel(319, 7), C_BACKGROUND);
+    EXPECT_EQ(g_lcd.dirty_rect.x1, 318);
+    EXPECT_EQ(g_lcd.dirty_rect.x2, 318);
+    g_lcd.dirty = false;
+    const uint8_t none[2] = {0xFF, 16};
+    lcd_put_row(0, 9, none, 2, 0);
+    EXPECT_FALSE(g_lcd.dirty);
+    const uint8_t cell[6] = {C_RED, C_RED, C_RED, C_BLUE, C_BLUE, C_BLUE};
+    lcd_put_block(318, 238, cell, 3, 2, 0);  // cut at the right edge
+    lcd_put_block(318, 239, cell, 3, 2, 0);  // and at the bottom
+    EXPECT_EQ(read_pixel(319, 238), C_RED);
+    EXPECT_EQ(read_pixel(319, 239), C_RED);
+    EXPECT_EQ(g_lcd.dirty_rect.y2, 239);
 }
 
 TEST_F(Surface, Lines) {

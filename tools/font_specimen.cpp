@@ -109,7 +109,8 @@ int chart(int f, int slot, int first, int last, int y) {
 }
 
 std::vector<uint32_t> page() {
-    return std::vector<uint32_t>(g_lcd.mirror, g_lcd.mirror + LCD_W * LCD_H);
+    const uint32_t* mirror = lcd_mirror();
+    return std::vector<uint32_t>(mirror, mirror + LCD_W * LCD_H);
 }
 
 }  // namespace

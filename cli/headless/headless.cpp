@@ -1,9 +1,12 @@
 #include "headless/headless.h"
 
 #include <cassert>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "display/draw.h"
+#include "display/picture.h"
 #include "headless/script.h"
 #include "host/hw.h"
 #include "host/keyring.h"
@@ -14,6 +17,9 @@
 namespace vx {
 
 static HeadlessHost* s_active = nullptr;
+
+// The firmware's stack: as large as a thread's, committed only as used.
+static constexpr size_t FIRMWARE_STACK = size_t(8) << 20;
 
 HeadlessHost::HeadlessHost(HeadlessOptions options) : options_(std::move(options)) {}
 
@@ -32,34 +38,30 @@ void HeadlessHost::start() {
         set_firmware_entry([](void* c) { static_cast<HeadlessHost*>(c)->options_.firmware(); }, this);
     else
         set_firmware_entry(nullptr, nullptr);
-    std::unique_lock lock(mutex_);
-    firmware_turn_ = true;
-    thread_ = std::thread([this] { run_firmware(); });
-    cv_.wait(lock, [this] { return !firmware_turn_; });
+
+    firmware_ = std::make_unique<Coroutine>([](void* self) { static_cast<HeadlessHost*>(self)->run_firmware(); },
+                                            this, FIRMWARE_STACK);
+    resume_firmware_and_wait();
 }
 
 void HeadlessHost::run_firmware() {
-    {
-        std::unique_lock lock(mutex_);
-        cv_.wait(lock, [this] { return firmware_turn_; });
-    }
     try {
         program_run();
     } catch (const HostShutdown&) {
+    } catch (...) {
+        failure_ = std::current_exception();  // rethrown on the controller's side
     }
-    std::unique_lock lock(mutex_);
     ended_ = true;
-    firmware_turn_ = false;
-    cv_.notify_all();
 }
 
 void HeadlessHost::stop() {
     if (!started_) return;
     if (!ended_) {
         stop_requested_ = true;
-        resume_firmware_and_wait();
+        firmware_->resume();
     }
-    if (thread_.joinable()) thread_.join();
+    failure_ = nullptr;
+    firmware_.reset();
     if (g_platform == this) g_platform = nullptr;
     set_firmware_entry(nullptr, nullptr);
     s_active = nullptr;
@@ -68,18 +70,15 @@ void HeadlessHost::stop() {
 
 void HeadlessHost::resume_firmware_and_wait() {
     if (ended_) return;
-    std::unique_lock lock(mutex_);
-    firmware_turn_ = true;
-    cv_.notify_all();
-    cv_.wait(lock, [this] { return !firmware_turn_; });
+    firmware_->resume();
+    if (failure_) {
+        std::exception_ptr e = failure_;
+        failure_ = nullptr;
+        std::rethrow_exception(e);
+    }
 }
 
-void HeadlessHost::park() {
-    std::unique_lock lock(mutex_);
-    firmware_turn_ = false;
-    cv_.notify_all();
-    cv_.wait(lock, [this] { return firmware_turn_; });
-}
+void HeadlessHost::park() { firmware_->yield(); }
 
 uint64_t HeadlessHost::next_event() const {
     uint64_t t = timer1_ < timer2_ ? timer1_ : timer2_;
@@ -212,6 +211,14 @@ bool HeadlessHost::keys(const std::string& script, std::string* error) {
     return true;
 }
 
+void HeadlessHost::show_picture(const uint8_t* bitmap) {
+    for (int i = 0; i < 16; ++i)
+        lcd_set_palette_entry(i, INSTRUMENT_PALETTE[i][0], INSTRUMENT_PALETTE[i][1], INSTRUMENT_PALETTE[i][2]);
+    lcd_fill_rect(0, 0, LCD_W - 1, LCD_H - 1, C_BACKGROUND, 0);
+    lcd_show_page(0);
+    draw_packed_bitmap(bitmap, 0, 0);
+}
+
 std::vector<TextRun> HeadlessHost::text() const { return readback_visible(); }
 
 std::string HeadlessHost::text_dump() const {
@@ -236,7 +243,7 @@ int HeadlessHost::pixel(int x, int y) const { return lcd_read_pixel(x, y, 0); }
 
 uint32_t HeadlessHost::pixel_rgb(int x, int y) const {
     if (x < 0 || x >= LCD_W || y < 0 || y >= LCD_H) return 0;
-    return g_lcd.shown_page == 0 ? g_lcd.mirror[y * LCD_W + x] : 0;
+    return g_lcd.shown_page == 0 ? lcd_mirror()[y * LCD_W + x] : 0;
 }
 
 std::string HeadlessHost::state_line() const {
@@ -250,8 +257,9 @@ void HeadlessHost::copy_display_to_clipboard() {
     // The LCD window as shown, with its one-pixel black border.
     constexpr int W = LCD_W + 2, H = LCD_H + 2;
     clipboard.assign(size_t(W) * H, 0);
+    if (g_lcd.shown_page != 0) return;  // dark: black
     for (int y = 0; y < LCD_H; ++y)
-        for (int x = 0; x < LCD_W; ++x) clipboard[size_t(y + 1) * W + x + 1] = pixel_rgb(x, y);
+        std::memcpy(&clipboard[size_t(y + 1) * W + 1], lcd_mirror() + y * LCD_W, LCD_W * sizeof(uint32_t));
 }
 
 void HeadlessHost::message_box(const char* text, const char* caption, Box) {

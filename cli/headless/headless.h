@@ -1,16 +1,19 @@
-// Headless host with virtual time. The firmware runs on its own thread but
-// never at the same time as the controller (a test or the runner): the two
-// hand control to each other, so a run is as deterministic as a single
-// thread. While the firmware waits in the pump with nothing queued, virtual
-// time jumps to the next timer, so scripts run as fast as the CPU allows.
+// Headless host with virtual time. The firmware runs as a coroutine on its
+// own stack, on the controller's thread (a test or the runner): the two hand
+// control to each other by switching stacks, without the kernel, so a run is
+// strictly alternating and deterministic. While the firmware waits in the
+// pump with nothing queued, virtual time jumps to the next timer, so scripts
+// run as fast as the CPU allows.
 #pragma once
-#include <condition_variable>
-#include <functional>
+#include <cstddef>
 #include <cstdint>
-#include <mutex>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "headless/coroutine.h"
 
 #include "host/panel.h"
 #include "host/platform.h"
@@ -50,6 +53,9 @@ public:
     void character(int ch, int repeat = 1);   // a character message
     void command(int id);                     // a menu command
     bool keys(const std::string& script, std::string* error = nullptr);  // script tokens
+    // A packed picture at (0, 0) on a clear screen in the instrument's
+    // palette, shown even while the instrument is off.
+    void show_picture(const uint8_t* bitmap);
 
     uint64_t now() const { return now_; }
     bool firmware_ended() const { return ended_; }
@@ -103,10 +109,8 @@ private:
     bool last_was_paint_ = false;
     uint64_t repaints_ = 0;
 
-    std::thread thread_;
-    mutable std::mutex mutex_;
-    std::condition_variable cv_;
-    bool firmware_turn_ = false;
+    std::unique_ptr<Coroutine> firmware_;
+    std::exception_ptr failure_;  // an exception that left the firmware
     bool stop_requested_ = false;
     bool ended_ = false;
     bool started_ = false;

@@ -91,8 +91,7 @@ bool write_png(const std::string& path, const uint32_t* rgb, int width, int heig
 
 std::vector<uint32_t> display_rgb() {
     std::vector<uint32_t> px(size_t(LCD_W) * LCD_H, 0);
-    if (g_lcd.shown_page == 0)
-        for (size_t i = 0; i < px.size(); ++i) px[i] = g_lcd.mirror[i];
+    if (g_lcd.shown_page == 0) px.assign(lcd_mirror(), lcd_mirror() + px.size());
     return px;
 }
 

@@ -1,5 +1,6 @@
 #include "display/draw.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/lcd.h"
@@ -29,11 +30,22 @@ void grey_colours() { g_scr.fg = C_GREY; g_scr.bg = C_BACKGROUND; }
 void pixel(int32_t x, int32_t y, int colour) { lcd_set_pixel(x, y, colour, 0); }
 int read_pixel(int32_t x, int32_t y) { return lcd_read_pixel(x, y, 0); }
 
+// Drawing goes by rows: a row of colours to the surface at once, rows off
+// the screen skipped without a loop over them.
+
 void hline(int32_t x, int32_t y, int32_t length, int colour) {
     if (length <= 0 || x >= SCREEN_W) return;
     if (int64_t(x) + length > SCREEN_W) length = SCREEN_W - x;
     if (colour & DOTTED) {
-        for (int32_t i = 0; i < length; i += 2) pixel(x + i, y, colour & 0xFF);
+        // Every second pixel from x on; the row is at most the screen wide
+        // once the part left of the screen is skipped with its parity.
+        int64_t skip = x < 0 ? -int64_t(x) : 0;
+        if (skip >= length) return;
+        int32_t start = int32_t(x + skip), n = int32_t(length - skip);
+        const uint8_t c = uint8_t(colour & 0xFF) <= 15 ? uint8_t(colour & 0xFF) : 0xFF;
+        uint8_t row[SCREEN_W];
+        for (int32_t i = 0; i < n; ++i) row[i] = ((skip + i) % 2 == 0) ? c : 0xFF;
+        lcd_put_row(start, y, row, n, 0);
     } else {
         lcd_hline(x, y, x + length - 1, colour, 0);
     }
@@ -42,7 +54,10 @@ void hline(int32_t x, int32_t y, int32_t length, int colour) {
 void vline(int32_t x, int32_t y, int32_t length, int colour) {
     if (x < 0 || x >= SCREEN_W || length <= 0) return;
     int step = (colour & DOTTED) ? 2 : 1;
-    for (int32_t i = 0; i < length; i += step) {
+    // Rows above the screen are skipped in whole steps, keeping the dots in place.
+    int64_t i = 0;
+    if (y < 0) i = (-int64_t(y) + step - 1) / step * step;
+    for (; i < length; i += step) {
         int64_t yy = int64_t(y) + i;
         if (yy >= SCREEN_H) break;  // the rest is off the screen
         pixel(x, int32_t(yy), colour & 0xFF);
@@ -50,7 +65,9 @@ void vline(int32_t x, int32_t y, int32_t length, int colour) {
 }
 
 void fill_rect(int32_t x, int32_t y, int32_t width, int32_t height, int colour) {
-    for (int32_t r = 0; r < height; ++r) hline(x, y + r, width, colour);
+    int64_t first = y < 0 ? -int64_t(y) : 0;
+    int64_t end = std::min<int64_t>(height, int64_t(SCREEN_H) - y);
+    for (int64_t r = first; r < end; ++r) hline(x, int32_t(y + r), width, colour);
 }
 
 void frame(int32_t x, int32_t y, int32_t width, int32_t height, int colour) {
@@ -67,27 +84,16 @@ void frame_corners(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int colour) {
     vline(x2, y1, y2 - y1, colour);
 }
 
-static int invert_colour(int c) {
-    switch (c) {
-        case C_BACKGROUND: return C_DARKBLUE;
-        case C_DARKBLUE: return C_BACKGROUND;
-        case C_BLACK: return C_WHITE;
-        case C_WHITE: return C_BLACK;
-        default: return c;
-    }
-}
+// 0 <-> 5 and 1 <-> 8; every other colour stays.
+static const uint8_t INVERTED[16] = {C_DARKBLUE, C_WHITE, 2, 3, 4, C_BACKGROUND, 6, 7, C_BLACK, 9, 10, 11, 12, 13, 14, 15};
 
 void invert_area(int32_t x, int32_t y, int32_t width, int32_t height) {
     int32_t w = width;
     if (int64_t(x) + width > SCREEN_W) w = SCREEN_W - x;
-    for (int32_t r = 0; r < height; ++r)
-        for (int32_t k = 0; k < w; ++k) {
-            int32_t px = x + k, py = y + r;
-            if (px < 0 || px >= SCREEN_W || py < 0 || py >= SCREEN_H) continue;
-            int c = read_pixel(px, py);
-            int n = invert_colour(c);
-            if (n != c) pixel(px, py, n);
-        }
+    if (w <= 0) return;
+    int64_t first = y < 0 ? -int64_t(y) : 0;
+    int64_t end = std::min<int64_t>(height, int64_t(SCREEN_H) - y);
+    for (int64_t r = first; r < end; ++r) lcd_map_row(x, int32_t(y + r), int32_t(int64_t(x) + w - 1), INVERTED, 0);
 }
 
 void clear_screen() {

@@ -1,9 +1,12 @@
 #include "display/picture.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "display/draw.h"
+#include "host/lcd.h"
 
 namespace vx {
 
@@ -45,10 +48,20 @@ struct RowByteReader {
     }
 };
 
-void put(int64_t x, int64_t y, int colour) {
-    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return;  // off any screen
-    pixel(int32_t(x), int32_t(y), colour);
-}
+// One row of pixels, drawn at once; 0xFF leaves a pixel as it is.
+struct RowOut {
+    std::vector<uint8_t> colours;
+    void draw(int64_t x, int64_t y) const {
+        if (colours.empty() || y < 0 || y >= SCREEN_H) return;
+        // Only the part that can reach the screen goes to the surface.
+        int64_t skip = x < 0 ? std::min<int64_t>(-x, int64_t(colours.size())) : 0;
+        int64_t n = std::min<int64_t>(int64_t(colours.size()) - skip, SCREEN_W);
+        if (n <= 0 || x + skip >= SCREEN_W) return;
+        lcd_put_row(int32_t(x + skip), int32_t(y), colours.data() + skip, int32_t(n), 0);
+    }
+};
+
+uint8_t colour_byte(int c) { return (c >= 0 && c <= 15) ? uint8_t(c) : 0xFF; }
 
 }  // namespace
 
@@ -81,29 +94,36 @@ void draw_packed_bitmap(const uint8_t* bitmap, size_t size, int32_t x, int32_t y
     }
     RowByteReader in{bitmap, start, size, uint8_t(h.run_mask), uint8_t(h.run_marker), 0};
 
+    RowOut row;
+    row.colours.reserve(size_t(row_bytes) * (h.depth == 2 ? 4 : h.depth == 1 ? 8 : 2));
     for (int64_t r = 0; r < h.height; ++r) {
         const int64_t py = int64_t(y) + r;
         if (py >= SCREEN_H) return;  // the rest is below the screen
+        row.colours.clear();
         for (int64_t j = 0; j < row_bytes; ++j) {
             uint8_t b;
-            if (!in.next(&b)) return;
+            if (!in.next(&b)) {
+                row.draw(x, py);  // what the bytes reached
+                return;
+            }
             switch (h.depth) {
                 case 1:  // a set bit is the background, a clear bit black
                     for (int i = 0; i < 8 && 8 * j + i < h.width; ++i)
-                        put(x + 8 * j + i, py, (b >> (7 - i)) & 1 ? C_BACKGROUND : C_BLACK);
+                        row.colours.push_back((b >> (7 - i)) & 1 ? C_BACKGROUND : C_BLACK);
                     break;
                 case 2:  // all four pixels, even in the last byte of a row
-                    for (int i = 0; i < 4; ++i) put(x + 4 * j + i, py, map[(b >> (6 - 2 * i)) & 3]);
+                    for (int i = 0; i < 4; ++i) row.colours.push_back(colour_byte(map[(b >> (6 - 2 * i)) & 3]));
                     break;
                 case 4:
-                    put(x + 2 * j, py, map[b >> 4]);
-                    if (2 * j + 1 < h.width) put(x + 2 * j + 1, py, map[b & 15]);
+                    row.colours.push_back(colour_byte(map[b >> 4]));
+                    if (2 * j + 1 < h.width) row.colours.push_back(colour_byte(map[b & 15]));
                     break;
                 default:  // 8: the byte is the colour index; 16 and above draw nothing
-                    if (b < 16) put(x + j, py, b);
+                    row.colours.push_back(colour_byte(b));
                     break;
             }
         }
+        row.draw(x, py);
     }
 }
 

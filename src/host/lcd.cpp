@@ -1,12 +1,49 @@
 #include "host/lcd.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "host/platform.h"
 
 namespace vx {
 
 LcdSurface g_lcd;
+
+namespace {
+
+void widen(Rect& r, bool* valid, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (!*valid) {
+        *valid = true;
+        r = {x1, y1, x2, y2};
+        return;
+    }
+    r.x1 = std::min(r.x1, x1);
+    r.y1 = std::min(r.y1, y1);
+    r.x2 = std::max(r.x2, x2);
+    r.y2 = std::max(r.y2, y2);
+}
+
+// Pixels (x1..x2, y1..y2) got new indices.
+void drawn(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    widen(g_lcd.dirty_rect, &g_lcd.dirty, x1, y1, x2, y2);
+    if (!g_lcd.eager) widen(g_lcd.stale_rect, &g_lcd.stale, x1, y1, x2, y2);
+}
+
+void sync_mirror() {
+    if (!g_lcd.stale) return;
+    const Rect& r = g_lcd.stale_rect;
+    for (int32_t y = r.y1; y <= r.y2; ++y)
+        for (int32_t x = r.x1; x <= r.x2; ++x)
+            g_lcd.mirror_store[y * LCD_W + x] = g_lcd.palette[g_lcd.index[y * LCD_W + x] & 15];
+    g_lcd.stale = false;
+}
+
+bool in_x(int32_t x) { return x >= 0 && x < LCD_W; }
+bool in_y(int32_t y) { return y >= 0 && y < LCD_H; }
+bool ok_colour(int32_t c) { return c >= 0 && c <= 15; }
+
+}  // namespace
 
 void lcd_reset() {
     std::memset(&g_lcd, 0, sizeof g_lcd);
@@ -15,19 +52,27 @@ void lcd_reset() {
 
 void lcd_set_palette_entry(int index, int red, int green, int blue) {
     if (index < 0 || index > 15) return;
-    g_lcd.palette[index] = (uint32_t(red & 0xFF) << 16) | (uint32_t(green & 0xFF) << 8) | uint32_t(blue & 0xFF);
+    uint32_t rgb = (uint32_t(red & 0xFF) << 16) | (uint32_t(green & 0xFF) << 8) | uint32_t(blue & 0xFF);
+    if (g_lcd.palette[index] == rgb) return;
+    // What was drawn so far keeps the colours of its moment.
+    sync_mirror();
+    g_lcd.palette[index] = rgb;
+    g_lcd.eager = true;
 }
 
-static bool in_x(int32_t x) { return x >= 0 && x < LCD_W; }
-static bool in_y(int32_t y) { return y >= 0 && y < LCD_H; }
-static bool ok_colour(int32_t c) { return c >= 0 && c <= 15; }
+const uint32_t* lcd_mirror() {
+    sync_mirror();
+    return g_lcd.mirror_store;
+}
+
+void lcd_clean() { g_lcd.dirty = false; }
 
 void lcd_set_pixel(int32_t x, int32_t y, int32_t colour, int32_t page) {
     if (page != 0 || !ok_colour(colour) || !in_x(x) || !in_y(y)) return;
     int i = y * LCD_W + x;
     g_lcd.index[i] = uint32_t(colour);
-    g_lcd.mirror[i] = g_lcd.palette[colour];
-    g_lcd.dirty = true;
+    if (g_lcd.eager) g_lcd.mirror_store[i] = g_lcd.palette[colour];
+    drawn(x, y, x, y);
 }
 
 int32_t lcd_read_pixel(int32_t x, int32_t y, int32_t page) {
@@ -37,28 +82,95 @@ int32_t lcd_read_pixel(int32_t x, int32_t y, int32_t page) {
 
 void lcd_fill_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour, int32_t page) {
     if (page != 0 || !ok_colour(colour) || !in_x(x1) || !in_x(x2) || !in_y(y1) || !in_y(y2)) return;
-    uint32_t rgb = g_lcd.palette[colour];
-    for (int32_t y = y1; y <= y2; ++y)
-        for (int32_t x = x1; x <= x2; ++x) {
-            g_lcd.index[y * LCD_W + x] = uint32_t(colour);
-            g_lcd.mirror[y * LCD_W + x] = rgb;
-        }
-    g_lcd.dirty = true;
+    if (x1 > x2 || y1 > y2) {
+        widen(g_lcd.dirty_rect, &g_lcd.dirty, x1, y1, x1, y1);  // drawn, if nothing
+        return;
+    }
+    if (x1 == 0 && y1 == 0 && x2 == LCD_W - 1 && y2 == LCD_H - 1) {
+        // Every pixel is drawn in the current palette now: the mirror can
+        // follow the indices lazily again.
+        std::fill(std::begin(g_lcd.index), std::end(g_lcd.index), uint32_t(colour));
+        g_lcd.eager = false;
+        drawn(x1, y1, x2, y2);
+        return;
+    }
+    const uint32_t rgb = g_lcd.palette[colour];
+    for (int32_t y = y1; y <= y2; ++y) {
+        std::fill(g_lcd.index + y * LCD_W + x1, g_lcd.index + y * LCD_W + x2 + 1, uint32_t(colour));
+        if (g_lcd.eager) std::fill(g_lcd.mirror_store + y * LCD_W + x1, g_lcd.mirror_store + y * LCD_W + x2 + 1, rgb);
+    }
+    drawn(x1, y1, x2, y2);
 }
 
 void lcd_hline(int32_t x1, int32_t y, int32_t x2, int32_t colour, int32_t page) {
     if (page != 0 || !ok_colour(colour) || !in_x(x1) || !in_x(x2) || !in_y(y)) return;
-    uint32_t rgb = g_lcd.palette[colour];
-    for (int32_t x = x1; x <= x2; ++x) {
-        g_lcd.index[y * LCD_W + x] = uint32_t(colour);
-        g_lcd.mirror[y * LCD_W + x] = rgb;
+    if (x1 > x2) {
+        widen(g_lcd.dirty_rect, &g_lcd.dirty, x1, y, x1, y);  // drawn, if nothing
+        return;
     }
-    g_lcd.dirty = true;
+    std::fill(g_lcd.index + y * LCD_W + x1, g_lcd.index + y * LCD_W + x2 + 1, uint32_t(colour));
+    if (g_lcd.eager)
+        std::fill(g_lcd.mirror_store + y * LCD_W + x1, g_lcd.mirror_store + y * LCD_W + x2 + 1, g_lcd.palette[colour]);
+    drawn(x1, y, x2, y);
+}
+
+// Stores one row span; answers the columns drawn (lo > hi when none).
+static inline void store_row(int32_t x, int32_t y, const uint8_t* colours, int32_t count, int32_t* lo, int32_t* hi) {
+    int64_t a = std::max<int64_t>(0, x), b = std::min<int64_t>(LCD_W, int64_t(x) + count) - 1;
+    while (a <= b && colours[a - x] > 15) ++a;
+    while (b >= a && colours[b - x] > 15) --b;
+    if (a > b) return;
+    uint32_t* index = g_lcd.index + y * LCD_W;
+    const uint8_t* c = colours - x;
+    for (int64_t px = a; px <= b; ++px)
+        if (c[px] <= 15) index[px] = c[px];
+    if (g_lcd.eager) {
+        uint32_t* mirror = g_lcd.mirror_store + y * LCD_W;
+        for (int64_t px = a; px <= b; ++px)
+            if (c[px] <= 15) mirror[px] = g_lcd.palette[c[px]];
+    }
+    *lo = std::min(*lo, int32_t(a));
+    *hi = std::max(*hi, int32_t(b));
+}
+
+void lcd_put_row(int32_t x, int32_t y, const uint8_t* colours, int32_t count, int32_t page) {
+    if (page != 0 || !in_y(y) || count <= 0) return;
+    int32_t lo = LCD_W, hi = -1;
+    store_row(x, y, colours, count, &lo, &hi);
+    if (hi >= 0) drawn(lo, y, hi, y);
+}
+
+void lcd_put_block(int32_t x, int32_t y, const uint8_t* colours, int32_t w, int32_t h, int32_t page) {
+    if (page != 0 || w <= 0 || h <= 0) return;
+    int32_t lo = LCD_W, hi = -1;
+    const int64_t first = std::max<int64_t>(0, y), end = std::min<int64_t>(LCD_H, int64_t(y) + h);
+    for (int64_t py = first; py < end; ++py) store_row(x, int32_t(py), colours + size_t(py - y) * size_t(w), w, &lo, &hi);
+    // The rows spanned: a rectangle that may hold a few pixels left as they
+    // were, which is harmless for repainting.
+    if (hi >= 0) drawn(lo, int32_t(first), hi, int32_t(end - 1));
+}
+
+void lcd_map_row(int32_t x1, int32_t y, int32_t x2, const uint8_t map[16], int32_t page) {
+    if (page != 0 || !in_y(y)) return;
+    const int32_t first = std::max(0, x1), last = std::min(LCD_W - 1, x2);
+    int32_t lo = LCD_W, hi = -1;
+    uint32_t* index = g_lcd.index + y * LCD_W;
+    uint32_t* mirror = g_lcd.mirror_store + y * LCD_W;
+    for (int32_t px = first; px <= last; ++px) {
+        uint32_t c = index[px];
+        uint8_t n = c < 16 ? map[c] : uint8_t(c);
+        if (n == c || n > 15) continue;
+        index[px] = n;
+        if (g_lcd.eager) mirror[px] = g_lcd.palette[n];
+        lo = std::min(lo, px);
+        hi = px;
+    }
+    if (hi >= 0) drawn(lo, y, hi, y);
 }
 
 void lcd_show_page(int32_t page) {
     g_lcd.shown_page = page;
-    g_lcd.dirty = true;
+    widen(g_lcd.dirty_rect, &g_lcd.dirty, 0, 0, LCD_W - 1, LCD_H - 1);
 }
 
 void lcd_copy_to_clipboard() {

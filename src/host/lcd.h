@@ -7,12 +7,27 @@ namespace vx {
 constexpr int LCD_W = 320;
 constexpr int LCD_H = 240;
 
+struct Rect {
+    int32_t x1, y1, x2, y2;  // inclusive corners
+};
+
 struct LcdSurface {
-    uint32_t index[LCD_W * LCD_H];   // page 0, colour index per pixel
-    uint32_t mirror[LCD_W * LCD_H];  // 0x00RRGGBB as drawn (palette of the moment)
-    uint32_t palette[16];            // 0x00RRGGBB
-    int shown_page;                  // -1 dark, 0 shown
+    uint32_t index[LCD_W * LCD_H];  // page 0, colour index per pixel
+    uint32_t palette[16];           // 0x00RRGGBB
+    int shown_page;                 // -1 dark, 0 shown
     bool dirty;
+    Rect dirty_rect;  // drawn since the last repaint, valid while dirty; a page change covers the screen
+
+    // The mirror (0x00RRGGBB as drawn, in the palette of the moment): read
+    // it through lcd_mirror(). It is brought up to date on demand: drawing
+    // writes the indices only and widens the stale rectangle, which is
+    // exact while every pixel was drawn in the current palette. After a
+    // real palette change some pixels keep older colours; until the next
+    // clear of the whole screen the mirror is written as drawn ("eager").
+    uint32_t mirror_store[LCD_W * LCD_H];
+    bool eager;
+    bool stale;
+    Rect stale_rect;
 };
 
 extern LcdSurface g_lcd;
@@ -25,5 +40,19 @@ void lcd_fill_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colou
 void lcd_hline(int32_t x1, int32_t y, int32_t x2, int32_t colour, int32_t page);
 void lcd_show_page(int32_t page);
 void lcd_copy_to_clipboard();
+void lcd_clean();  // the pump repainted: nothing is dirty
+
+// The mirror, up to date: LCD_W * LCD_H pixels row by row.
+const uint32_t* lcd_mirror();
+
+// Spans for the drawing kernel, with the guards of lcd_set_pixel applied to
+// every pixel: pixels off the screen and colours outside 0..15 (such as
+// 0xFF for "leave this pixel") are dropped.
+void lcd_put_row(int32_t x, int32_t y, const uint8_t* colours, int32_t count, int32_t page);
+// A block of w x h colours, row by row (a glyph cell), with the same guards.
+void lcd_put_block(int32_t x, int32_t y, const uint8_t* colours, int32_t w, int32_t h, int32_t page);
+// Every pixel of row y from x1 to x2 (cut to the screen) becomes map[its
+// colour]; only pixels that change count as drawn.
+void lcd_map_row(int32_t x1, int32_t y, int32_t x2, const uint8_t map[16], int32_t page);
 
 }  // namespace vx

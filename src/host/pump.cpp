@@ -13,7 +13,7 @@ Platform* g_platform = nullptr;
 void pump() {
     int ps = power_state();
     if (g_lcd.dirty && (ps == POWER_OFF || ps == POWER_RUNNING) && g_platform) g_platform->repaint_display();
-    g_lcd.dirty = false;
+    lcd_clean();
     if (g_platform) g_platform->wait_and_dispatch();
 }
 

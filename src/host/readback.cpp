@@ -27,18 +27,19 @@ int invert_colour(int c) {
     }
 }
 
-// 0 gone, 1 visible as drawn, 2 visible inverted.
+// 0 gone, 1 visible as drawn, 2 visible inverted. Records lie on the screen
+// (readback_record cuts them), so the rows are read straight from the page.
 int visibility(const Record& r) {
     bool same = true, inverted = true;
-    size_t i = 0;
-    for (int yy = r.y; yy < r.y + r.h; ++yy)
-        for (int xx = r.x; xx < r.x + r.w; ++xx, ++i) {
-            int now = lcd_read_pixel(xx, yy, 0);
-            int was = r.pixels[i];
-            if (now != was) same = false;
-            if (now != invert_colour(was)) inverted = false;
+    const uint8_t* was = r.pixels.data();
+    for (int yy = r.y; yy < r.y + r.h; ++yy) {
+        const uint32_t* now = g_lcd.index + yy * LCD_W + r.x;
+        for (int k = 0; k < r.w; ++k, ++was) {
+            if (now[k] != *was) same = false;
+            if (int(now[k]) != invert_colour(*was)) inverted = false;
             if (!same && !inverted) return 0;
         }
+    }
     return same ? 1 : 2;
 }
 
@@ -99,8 +100,10 @@ void readback_record(int x, int y, int width, int height, int font, int fg, int 
     Record r{x0, y0, x1 - x0, y1 - y0, font, fg, bg, {}, {}};
     for (int i = 0; i < length; ++i) r.text += screen_byte_utf8(uint8_t(text[i]), cyrillic);
     r.pixels.reserve(size_t(r.w) * size_t(r.h));
-    for (int yy = r.y; yy < r.y + r.h; ++yy)
-        for (int xx = r.x; xx < r.x + r.w; ++xx) r.pixels.push_back(uint8_t(lcd_read_pixel(xx, yy, 0)));
+    for (int yy = r.y; yy < r.y + r.h; ++yy) {
+        const uint32_t* row = g_lcd.index + yy * LCD_W + r.x;
+        for (int k = 0; k < r.w; ++k) r.pixels.push_back(uint8_t(row[k]));
+    }
     // The new cells are opaque: whatever they covered is painted over.
     std::erase_if(s_runs, [&](const Record& o) { return overlaps(o, r); });
     if (s_runs.size() >= PRUNE_AT) std::erase_if(s_runs, [](const Record& o) { return visibility(o) == 0; });
