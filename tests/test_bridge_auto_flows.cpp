@@ -11,6 +11,7 @@
 #include "bridge/bridge_result.h"
 #include "firmware_run.h"
 #include "headless/headless.h"
+#include "host/lcd.h"
 #include "instrument.h"
 #include "params/params.h"
 
@@ -56,6 +57,15 @@ TEST(BridgeAutoFlows, PairConditionInAutoRunsTwoPassesAndCorrectsTheLoop) {
     d.keys("START wait=120000");
     EXPECT_TRUE(d.shows("681.7 ")) << d.dump();
     EXPECT_TRUE(d.shows("Fab"));
+    // The remote unit is named once, inside its own box, whose frame stays whole.
+    int names = 0;
+    for (const TextRun& t : d.host->text()) {
+        if (t.text.find("KIRNO") == std::string::npos) continue;
+        ++names;
+        EXPECT_TRUE(t.x > 252 && t.x + t.width < 305 && t.y > 33 && t.y < 87) << t.x << "," << t.y;
+    }
+    EXPECT_EQ(names, 1) << d.dump();
+    for (int y = 33; y < 88; ++y) EXPECT_EQ(lcd_read_pixel(305, y, 0), 1) << "right frame, y " << y;
     // AUTO: ten records of the first pass, then the fifteen of the second.
     StepRecord r{};
     ext_read(STEP_RECORDS_OFFSET + 10 * int(sizeof r), &r, int(sizeof r));

@@ -144,4 +144,40 @@ TEST_F(BridgeAutoPages, PairConditionPageCorrectsTheLoopAndMarksTheFaultAB) {
     EXPECT_TRUE(row(54).find("KIRNO") != std::string::npos) << row(54);
 }
 
+// The two boxes of the pair picture keep their frames and hold their words in
+// every language, for both sensitivities and each remote unit.
+TEST_F(BridgeAutoPages, PairPictureBoxesHoldTheirWords) {
+    struct Box {
+        int x, y, w, h;
+    };
+    const Box boxes[] = {{16, 33, 60, 80}, {252, 33, 54, 55}};
+    for (int language_slot = 0; language_slot < 5; ++language_slot) {
+        for (int sensitivity : {4, 2}) {
+            for (int kind : {10, 20, 1}) {
+                SCOPED_TRACE("slot " + std::to_string(language_slot) + " sensitivity " +
+                             std::to_string(sensitivity) + " kind " + std::to_string(kind));
+                SetUp();
+                slot(language_slot);
+                pair_picture(CONDITIONMEASTXT, 9, 0, sensitivity, kind);
+                for (const Box& b : boxes) {
+                    int broken = 0;
+                    for (int x = b.x; x < b.x + b.w; ++x)
+                        broken += (lcd_read_pixel(x, b.y, 0) != C_BLACK) + (lcd_read_pixel(x, b.y + b.h - 1, 0) != C_BLACK);
+                    for (int y = b.y; y < b.y + b.h; ++y)
+                        broken += (lcd_read_pixel(b.x, y, 0) != C_BLACK) + (lcd_read_pixel(b.x + b.w - 1, y, 0) != C_BLACK);
+                    EXPECT_EQ(broken, 0) << "frame at " << b.x;
+                    int words = 0;
+                    for (const TextRun& r : readback_visible()) {
+                        if (r.y < b.y || r.y >= b.y + b.h || r.x + r.width <= b.x || r.x >= b.x + b.w) continue;
+                        ++words;
+                        EXPECT_GT(r.x, b.x) << r.text;
+                        EXPECT_LT(r.x + r.width, b.x + b.w) << r.text;
+                    }
+                    EXPECT_GE(words, 1) << "box at " << b.x;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -29,6 +29,34 @@ void right_at(int32_t x, int32_t y, TextId text) {
     draw_text_right(text);
 }
 
+// A word centred at (x, y) inside a box of the given inner width: the largest
+// font in which it fits, else the smallest font with the word cut at the box.
+void centred_in_box(int32_t x, int32_t y, TextId text, int32_t inner) {
+    const int font = current_font();
+    for (int f : {2, 1, 0}) {
+        select_font(f);
+        if (text_width(text) <= inner) {
+            centred_at(x, y, text);
+            select_font(font);
+            return;
+        }
+    }
+    char cut[64] = {};
+    const char* word = text_ptr(text);
+    size_t n = 0;
+    while (word && word[n] && n + 1 < sizeof cut) {
+        cut[n] = word[n];
+        if (string_width(cut) > inner) {
+            cut[n] = 0;
+            break;
+        }
+        ++n;
+    }
+    set_cursor(x, y);
+    draw_string_centred(cut);
+    select_font(font);
+}
+
 void sensitivity_word(int32_t x, int32_t y, int sensitivity) {
     at(x, y);
     draw_text(sensitivity == 4 ? PROTECTEDTXT : SENSITIVETXT);
@@ -244,9 +272,9 @@ void pair_picture(TextId title, int32_t title_y, int32_t dy, int sensitivity, in
     frame(16, 33 + dy, 60, 80, C_BLACK);
     centred_at(46, 45 + dy, QUORINTXT);
     centred_at(46, 57 + dy, BRIDGETXT);
-    centred_at(46, 81 + dy, sensitivity == 4 ? PROTECTEDTXT : SENSITIVETXT);
+    centred_in_box(46, 81 + dy, sensitivity == 4 ? PROTECTEDTXT : SENSITIVETXT, 58);
     frame(252, 33 + dy, 54, 55, C_BLACK);
-    centred_at(279, 54 + dy, remote_kind_name(remote_kind));
+    centred_in_box(279, 54 + dy, remote_kind_name(remote_kind), 52);
 }
 
 void pair_condition_values(const PairPageValues& p) {

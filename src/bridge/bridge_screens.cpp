@@ -380,7 +380,9 @@ int draw_mode_values(int form) {
     const float rl = rfloat(RF_RL);
     const bool remote = ru32(RF_REMOTE_KIND) != 0;
     const ModePicture* pic = picture_of(mode);
-    if (remote && pic) draw_remote_unit(pic, pic->x, pic->y, int(ru32(RF_REMOTE_KIND)));
+    // The pair condition page names the remote unit in a box of its own, where
+    // the indicator would fall.
+    if (remote && pic && mode != 121) draw_remote_unit(pic, pic->x, pic->y, int(ru32(RF_REMOTE_KIND)));
     switch (mode) {
     case 11: {
         const struct { int32_t x, vx, y0; TextId head; int f[3]; float lower, upper; } cols[] = {
