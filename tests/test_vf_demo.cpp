@@ -20,6 +20,7 @@
 #include "vf/vf_demo.h"
 #include "vf/vf_demo_rows.h"
 #include "vf/vf_settings.h"
+#include "generator_run.h"
 #include "vf_demo_tool_paths.h"
 
 using namespace vx;
@@ -204,38 +205,12 @@ TEST_F(VfDemo, TheMeasuringLayerAnswersAtOnce) {
 
 // ---- the generator ------------------------------------------------------------------
 
-struct VfDemoData : ::testing::Test {
-    std::filesystem::path dir;
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("vx_vf_demo_" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    int generate(const std::string& rows, std::string* message) {
-        std::ofstream(dir / "rows.txt") << rows;
-        const std::string cmd = std::string(VX_VF_DEMO_PYTHON) + " " + VX_GEN_VF_DEMO + " " +
-                                (dir / "rows.txt").string() + " " + VX_VF_DEMO_TEXTS + " " +
-                                (dir / "out.cpp").string() + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[512];
-        message->clear();
-        while (p && std::fgets(buf, sizeof buf, p)) *message += buf;
-        return p ? WEXITSTATUS(pclose(p)) : -1;
-    }
-};
-
-TEST_F(VfDemoData, FaultsAreRefusedWithTheirLine) {
-    std::ifstream real(VX_VF_DEMO_ROWS);
-    std::stringstream all;
-    all << real.rdbuf();
-    const std::string good = all.str();
-    std::string msg;
-    ASSERT_EQ(generate(good, &msg), 0) << msg;
-    struct Case {
-        const char* from;
-        const char* to;
-        const char* message;
-    } cases[] = {
+TEST(VfDemoData, FaultsAreRefusedWithTheirLine) {
+    const GeneratorRun gen("vf_demo");
+    auto generate = [&](const std::string& rows, std::string* message) {
+        return gen.run(VX_VF_DEMO_PYTHON, VX_GEN_VF_DEMO, "rows.txt", rows, VX_VF_DEMO_TEXTS, message);
+    };
+    const Refusal cases[] = {
         {"    -1200 -1614", "    -1200 -1614 -1700", "DEFAULT_LEVELS has 31 values, not 30"},
         {"    -1200 -1614", "    -1200 -32768", "not a 16-bit value"},
         {"    -1200 -1614", "    -1200 -16x4", "not a whole number"},
@@ -246,15 +221,7 @@ TEST_F(VfDemoData, FaultsAreRefusedWithTheirLine) {
         {"row SPECTRUM 0.01dBm", "row SPECTRA 0.01dBm", "unknown row SPECTRA"},
         {"    -8390 -8100", "    -9999 -8100", "value -9999 outside -9540 .. -6880"},
     };
-    for (const Case& c : cases) {
-        std::string bad = good;
-        const size_t at = bad.find(c.from);
-        ASSERT_NE(at, std::string::npos) << c.from;
-        bad.replace(at, std::string(c.from).size(), c.to);
-        EXPECT_EQ(generate(bad, &msg), 1) << c.to;
-        EXPECT_NE(msg.find(c.message), std::string::npos) << msg;
-        EXPECT_TRUE(std::regex_search(msg, std::regex("rows\\.txt(:[0-9]+)?: "))) << msg;
-    }
+    expect_refusals(generate, read_whole(VX_VF_DEMO_ROWS), cases, "rows\\.txt");
 }
 
 }  // namespace

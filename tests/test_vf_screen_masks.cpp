@@ -13,6 +13,7 @@
 
 #include "vf/viewer.h"
 #include "vf/vf_masks.h"
+#include "generator_run.h"
 #include "vf_masks_tool_paths.h"
 
 using namespace vx;
@@ -37,38 +38,13 @@ TEST(VfMasks, EveryMaskOptionHasItsStepFunction) {
     EXPECT_EQ(spectrum_mask(NONETXT), nullptr);
 }
 
-struct VfMasksData : ::testing::Test {
-    std::filesystem::path dir;
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("vx_vf_masks_" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    int generate(const std::string& masks, std::string* message) {
-        std::ofstream(dir / "masks.txt") << masks;
-        const std::string cmd = std::string(VX_VF_MASKS_PYTHON) + " " + VX_GEN_VF_MASKS + " " +
-                                (dir / "masks.txt").string() + " " + VX_VF_MASK_LISTS + " " +
-                                (dir / "out.cpp").string() + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[512];
-        message->clear();
-        while (p && std::fgets(buf, sizeof buf, p)) *message += buf;
-        return p ? WEXITSTATUS(pclose(p)) : -1;
-    }
-};
-
-TEST_F(VfMasksData, FaultsAreRefusedWithTheirLine) {
-    std::ifstream real(VX_VF_MASKS);
-    std::stringstream all;
-    all << real.rdbuf();
-    const std::string good = all.str();
-    std::string msg;
-    ASSERT_EQ(generate(good, &msg), 0) << msg;
-    struct Case {
-        const char* from;
-        const char* to;
-        const char* message;
-    } cases[] = {
+TEST(VfMasksData, FaultsAreRefusedWithTheirLine) {
+    const GeneratorRun gen("vf_masks");
+    auto generate = [&](const std::string& masks, std::string* message) {
+        return gen.run(VX_VF_MASKS_PYTHON, VX_GEN_VF_MASKS, "masks.txt", masks, VX_VF_MASK_LISTS, message);
+    };
+    const std::string good = read_whole(VX_VF_MASKS);
+    const Refusal cases[] = {
         {"    below 200 -6300", "    below 200 -6300\n    below 100 -6000", "x 100 is not above"},
         {"    below 200 -6300", "    below 200 -32768", "limit -32768 outside"},
         {"    below 200 -6300", "    below 2x0 -6300", "not a whole number"},
@@ -79,15 +55,8 @@ TEST_F(VfMasksData, FaultsAreRefusedWithTheirLine) {
         {"    beyond -6800", "", "SHDSLTXT has no \"beyond\" line"},
         {"mask SHDSLTXT", "mask ADSLTXT", "mask ADSLTXT given twice"},
     };
-    for (const Case& c : cases) {
-        std::string bad = good;
-        const size_t at = bad.find(c.from);
-        ASSERT_NE(at, std::string::npos) << c.from;
-        bad.replace(at, std::string(c.from).size(), c.to);
-        EXPECT_EQ(generate(bad, &msg), 1) << c.to;
-        EXPECT_NE(msg.find(c.message), std::string::npos) << msg;
-        EXPECT_TRUE(std::regex_search(msg, std::regex("masks\\.txt(:[0-9]+)?: "))) << msg;
-    }
+    expect_refusals(generate, good, cases, "masks\\.txt");
+    std::string msg;
     // Nine steps are more than a mask holds.
     std::string steps;
     for (int i = 1; i <= 9; ++i) steps += "    below " + std::to_string(i * 100) + " -6000\n";
