@@ -459,6 +459,7 @@ TEST_F(VfScreenRun, AnEventCounterThatHasEndedIgnoresStart) {
     EXPECT_TRUE(host->shows("5 min"));
     keys("START", 301000);
     EXPECT_FALSE(host->shows("MEASURING IN PROGRESS")) << host->text_dump();
+    EXPECT_FALSE(host->shows("PRESS START"));  // START does nothing more
     keys("START", 1500);
     EXPECT_FALSE(host->shows("MEASURING IN PROGRESS"));
     EXPECT_EQ(lamp_state(LAMP_MEAS), 0);
