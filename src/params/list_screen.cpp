@@ -27,16 +27,19 @@ int row_y(int row, int top) { return LIST_TOP + LIST_ROW_H * (row - top); }
 
 int fixed_width(const ParamRecord& r) { return field_width(int16_t(r.min & 0xFFFF), int16_t(r.max & 0xFFFF)); }
 
-// Fixed values of one list share a field width: a value with a narrower
-// range stands right-aligned under the widest one, its unit in the column.
+// Fixed values of one list in the same unit and decimals share a field
+// width: a value with a narrower range stands right-aligned under the widest
+// one, its unit in the column.
 int value_x(const uint32_t* members, int index) {
     const ParamRecord& r = g_pmem.table[index];
     if (param_type(r) != PT_FIXED || !members) return LIST_VALUE_X;
-    int widest = 0;
+    int widest = fixed_width(r);
     for (const uint32_t* m = members; *m; ++m) {
         const int i = param_find(*m);
-        if (i >= 0 && param_type(g_pmem.table[i]) == PT_FIXED && fixed_width(g_pmem.table[i]) > widest)
-            widest = fixed_width(g_pmem.table[i]);
+        if (i < 0) continue;
+        const ParamRecord& o = g_pmem.table[i];
+        if (param_type(o) == PT_FIXED && o.link == r.link && param_sub(o) == param_sub(r) && fixed_width(o) > widest)
+            widest = fixed_width(o);
     }
     return LIST_VALUE_X + (widest - fixed_width(r)) * string_width("0");
 }
