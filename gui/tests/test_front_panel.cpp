@@ -23,6 +23,7 @@
 #include "host/lcd.h"
 #include "host/movie.h"
 #include "host/power.h"
+#include "host/pump.h"
 
 using namespace vx;
 
@@ -123,6 +124,18 @@ class FrontPanelTest : public QObject {
         lcd_fill_rect(10, 20, 29, 39, 2, 0);
         lcd_set_pixel(319, 239, 2, 0);
         lcd_show_page(0);
+        pump();
+    }
+    // The LCD window as grabbed, checked against the mirror pixel for pixel.
+    void expect_lcd_shows_the_mirror(QWidget* w, int factor, QPoint origin) {
+        const QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const uint32_t* m = lcd_mirror();
+        for (int y = 0; y < LCD_H * factor; ++y)
+            for (int x = 0; x < LCD_W * factor; ++x) {
+                const QRgb want = 0xFF000000u | m[(y / factor) * LCD_W + x / factor];
+                if (img.pixel(origin.x() + x, origin.y() + y) != want)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 of %3x").arg(x).arg(y).arg(factor)));
+            }
     }
 
 private slots:
@@ -293,6 +306,15 @@ private slots:
         QTest::newRow("F11") << int(Qt::Key_F11) << 0 << "" << -1;
         QTest::newRow("Alt+S") << int(Qt::Key_S) << int(Qt::AltModifier) << "s" << -1;
         QTest::newRow("Ctrl+S") << int(Qt::Key_S) << int(Qt::ControlModifier) << "\x13" << -1;
+        QTest::newRow("Ctrl+L") << int(Qt::Key_L) << int(Qt::ControlModifier) << "\x0c" << -1;
+        QTest::newRow("Ctrl+F1") << int(Qt::Key_F1) << int(Qt::ControlModifier) << "" << -1;
+        QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << int(Qt::ControlModifier) << "" << -1;
+        QTest::newRow("Ctrl+-") << int(Qt::Key_Minus) << int(Qt::ControlModifier) << "-" << -1;
+        QTest::newRow("Ctrl+Shift+#") << int(Qt::Key_NumberSign) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                      << "#" << -1;
+        QTest::newRow("Alt+F12") << int(Qt::Key_F12) << int(Qt::AltModifier) << "" << -1;
+        QTest::newRow("Alt+7") << int(Qt::Key_7) << int(Qt::AltModifier) << "7" << -1;
+        QTest::newRow("Meta+Return") << int(Qt::Key_Return) << int(Qt::MetaModifier) << "\r" << -1;
     }
     void keyboard_keys_and_characters_press_their_keys() {
         QFETCH(int, qt_key);
@@ -414,12 +436,14 @@ private slots:
     void lcd_shows_the_mirror_and_is_black_while_dark() {
         draw_test_pattern();
         lcd_show_page(-1);
+        pump();
         QImage dark = panel_->lcd()->grab().toImage();
         QCOMPARE(dark.size(), QSize(322, 242));
         QCOMPARE(dark.pixel(15, 25), qRgb(0, 0, 0));
         QCOMPARE(dark.pixel(161, 121), qRgb(0, 0, 0));
 
         lcd_show_page(0);
+        pump();
         QImage lit = panel_->lcd()->grab().toImage();
         QCOMPARE(lit.pixel(0, 0), qRgb(0, 0, 0));             // border
         QCOMPARE(lit.pixel(321, 241), qRgb(0, 0, 0));
@@ -428,6 +452,37 @@ private slots:
         QCOMPARE(lit.pixel(30, 40), qRgb(255, 0, 0));         // LCD (29, 39)
         QCOMPARE(lit.pixel(31, 41), qRgb(255, 255, 179));
         QCOMPARE(lit.pixel(320, 240), qRgb(255, 0, 0));       // LCD (319, 239)
+    }
+
+    void repaints_cover_only_what_changed() {
+        draw_test_pattern();
+        panel_->action(CMD_DISPLAY)->trigger();
+        const FrontPanel::RepaintStats s0 = panel_->repaint_stats();
+        // Drawn again as it was: nothing to repaint.
+        lcd_fill_rect(0, 0, 319, 239, 0, 0);
+        lcd_fill_rect(10, 20, 29, 39, 2, 0);
+        lcd_set_pixel(319, 239, 2, 0);
+        pump();
+        QCOMPARE(panel_->repaint_stats().updates, s0.updates);
+        // A wide redraw that changes two pixels repaints their rectangle.
+        lcd_fill_rect(0, 100, 319, 110, 0, 0);
+        lcd_set_pixel(40, 102, 1, 0);
+        lcd_set_pixel(42, 105, 2, 0);
+        pump();
+        QCOMPARE(panel_->repaint_stats().updates, s0.updates + 1);
+        QCOMPARE(panel_->repaint_stats().pixels, s0.pixels + 3 * 4);
+        expect_lcd_shows_the_mirror(panel_->lcd(), 1, QPoint(1, 1));
+        expect_lcd_shows_the_mirror(panel_->display_window(), 2, QPoint(0, 0));
+    }
+
+    void drawing_while_the_power_key_unwinds_is_shown_afterwards() {
+        draw_test_pattern();
+        set_power_state(POWER_OFF_REQUESTED);  // the pump does not repaint
+        lcd_fill_rect(100, 100, 120, 120, 1, 0);
+        pump();
+        set_power_state(POWER_OFF);
+        pump();
+        expect_lcd_shows_the_mirror(panel_->lcd(), 1, QPoint(1, 1));
     }
 
     void enlarged_display_doubles_every_pixel_and_toggles() {
