@@ -5,6 +5,12 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -109,8 +115,8 @@ const char* const KEY_NAME[KEY_COUNT] = {
 // The key's name and the computer keys that press it.
 QString key_tool_tip(int key) {
     QString tip = QString::fromLatin1(KEY_NAME[key]);
-    for (const KeyboardRow& r : keyboard_table())
-        if (r.host_key == key) tip += QStringLiteral("  (") + QString::fromStdString(r.keys) + QLatin1Char(')');
+    const std::string keys = computer_keys(key);
+    if (!keys.empty()) tip += QStringLiteral("  (") + QString::fromStdString(keys) + QLatin1Char(')');
     return tip;
 }
 
@@ -352,6 +358,9 @@ void FrontPanel::build_menu() {
     add(file, "E&xit", CMD_EXIT);
     if (copy_enabled_) add(menuBar(), "&Copy", CMD_COPY);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    keyboard_action_ = help->addAction(QStringLiteral("&Keyboard"));
+    keyboard_action_->setMenuRole(QAction::NoRole);
+    connect(keyboard_action_, &QAction::triggered, this, [this] { show_keyboard_help(); });
     add(help, "&About", CMD_ABOUT);
 }
 
@@ -400,6 +409,44 @@ void FrontPanel::about() {
                     this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+// The keyboard table, beside the panel: keys can be typed while it is open.
+void FrontPanel::show_keyboard_help() {
+    if (!keyboard_help_) {
+        keyboard_help_ = new QDialog(this);
+        keyboard_help_->setWindowTitle(QStringLiteral("Keyboard"));
+        auto* layout = new QVBoxLayout(keyboard_help_);
+        auto* note = new QLabel(QStringLiteral("Each key of the instrument answers to a mouse click and to these "
+                                               "computer keys.\nCombinations with Ctrl or Alt press no instrument key."),
+                                keyboard_help_);
+        layout->addWidget(note);
+        const std::vector<KeyboardRow> rows = keyboard_table();
+        auto* table = new QTableWidget(int(rows.size()), 2, keyboard_help_);
+        table->setHorizontalHeaderLabels({QStringLiteral("Instrument key"), QStringLiteral("Computer keys")});
+        table->verticalHeader()->hide();
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->setSelectionMode(QAbstractItemView::NoSelection);
+        table->setFocusPolicy(Qt::NoFocus);
+        for (int i = 0; i < int(rows.size()); ++i) {
+            table->setItem(i, 0, new QTableWidgetItem(QString::fromStdString(rows[size_t(i)].instrument)));
+            table->setItem(i, 1, new QTableWidgetItem(QString::fromStdString(rows[size_t(i)].computer)));
+        }
+        table->resizeColumnsToContents();
+        table->resizeRowsToContents();
+        table->horizontalHeader()->setStretchLastSection(true);
+        int h = table->horizontalHeader()->height() + 2 * table->frameWidth();
+        for (int i = 0; i < table->rowCount(); ++i) h += table->rowHeight(i);
+        table->setMinimumHeight(h);
+        table->setMinimumWidth(table->horizontalHeader()->length() + 2 * table->frameWidth() + 24);
+        layout->addWidget(table);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, keyboard_help_);
+        connect(buttons, &QDialogButtonBox::rejected, keyboard_help_, &QDialog::hide);
+        layout->addWidget(buttons);
+    }
+    keyboard_help_->show();
+    keyboard_help_->raise();
+    keyboard_help_->activateWindow();
 }
 
 // PNG of the display at 1x or 2x, chosen by the file type of the dialog.

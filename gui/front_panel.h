@@ -14,6 +14,7 @@
 #include "lcd_image.h"
 
 class QAction;
+class QDialog;
 class QKeyEvent;
 
 namespace vx {
@@ -148,6 +149,8 @@ public:
     // Menu commands by id (the actions call this).
     void command(int id);
     QAction* action(int id) const;  // nullptr when the menu has no such command
+    QAction* keyboard_action() const { return keyboard_action_; }
+    QDialog* keyboard_help() const { return keyboard_help_; }  // nullptr until first shown
 
     KeyButtonWidget* key_button(int key) const { return keys_[key]; }
     LampWidget* lamp(int i) const { return lamps_[i]; }
@@ -187,6 +190,7 @@ private:
     void build_menu();
     void toggle_display();
     void about();
+    void show_keyboard_help();
     void save_screenshot();
     void sync_movie_checks();
 
@@ -199,6 +203,8 @@ private:
     LcdImage images_;
     DisplayWindow* display_ = nullptr;  // hidden while closed
     QAction* actions_[10] = {};         // by command id - 90
+    QAction* keyboard_action_ = nullptr;
+    QDialog* keyboard_help_ = nullptr;
     QTimer timer1_, timer2_, delay_;
     char locale_[16] = "en";
     QString screenshot_dir_;  // the folder of the last saved screenshot

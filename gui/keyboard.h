@@ -8,18 +8,20 @@
 namespace vx {
 
 struct KeyboardRow {
-    int host_key;
-    std::string keys;            // "Left, Backspace"
-    const char* instrument_key;  // "LEFT"
+    int first_key, last_key;  // host keys; a run of keys (F1 .. F6) shares a row
+    std::string instrument;   // "Left", "F1 .. F6 (softkeys)"
+    std::string computer;     // "Left arrow, Backspace", "F1 .. F6", "(mouse only)"
 };
 
-// One row per instrument key that the keyboard can press, in panel order.
+// Every instrument key, in panel order.
 std::vector<KeyboardRow> keyboard_table();
 
-// The instrument key's name as its legend reads ("MARKER - #").
-const char* instrument_key_name(int host_key);
+// The computer keys of one instrument key ("Left arrow, Backspace"); empty
+// when only the mouse presses it.
+std::string computer_keys(int host_key);
 
-// The table as plain text, one row per line, keys padded to one column.
+// The table as plain text, one row per line, the instrument keys padded to
+// one column.
 std::string keyboard_text(const char* indent);
 
 }  // namespace vx

@@ -14,10 +14,13 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTableWidget>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "front_panel.h"
+#include "keyboard.h"
 #include "host/hw.h"
 #include "host/keyring.h"
 #include "host/lcd.h"
@@ -84,6 +87,42 @@ QMenu* submenu(const QList<QAction*>& actions, const QString& text) {
     for (QAction* a : actions)
         if (a->text() == text) return a->menu();
     return nullptr;
+}
+
+// The key event a computer key name of the keyboard table stands for.
+struct Typed {
+    int qt_key;
+    Qt::KeyboardModifiers mods;
+    QString text;
+};
+std::vector<Typed> typed_by(const QString& name) {
+    static const std::map<QString, Typed> NAMED = {
+        {"Up arrow", {Qt::Key_Up, {}, ""}},          {"Down arrow", {Qt::Key_Down, {}, ""}},
+        {"Left arrow", {Qt::Key_Left, {}, ""}},      {"Right arrow", {Qt::Key_Right, {}, ""}},
+        {"Backspace", {Qt::Key_Backspace, {}, "\b"}}, {"Return", {Qt::Key_Return, {}, "\r"}},
+        {"Enter", {Qt::Key_Enter, Qt::KeypadModifier, "\r"}}, {"Escape", {Qt::Key_Escape, {}, "\x1b"}},
+    };
+    if (auto it = NAMED.find(name); it != NAMED.end()) return {it->second};
+    if (name.size() >= 2 && name[0] == 'F') return {{Qt::Key_F1 + name.mid(1).toInt() - 1, {}, ""}};
+    if (name.size() != 1) return {};
+    const QChar c = name[0];
+    if (c.isLetter())  // the letter key, either case
+        return {{Qt::Key_A + (c.toUpper().unicode() - 'A'), {}, QString(c.toLower())},
+                {Qt::Key_A + (c.toUpper().unicode() - 'A'), Qt::ShiftModifier, QString(c.toUpper())}};
+    return {{int(c.unicode()), {}, QString(c)}};  // Qt's key codes of ASCII signs are their codes
+}
+
+// The rows of the first Markdown table under a "## Keyboard" heading.
+QStringList readme_keyboard_rows(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    QStringList rows;
+    int i = int(lines.indexOf(QStringLiteral("## Keyboard")));
+    if (i < 0) return {};
+    while (++i < lines.size() && !lines[i].startsWith(QLatin1Char('|'))) {}
+    for (i += 2; i < lines.size() && lines[i].startsWith(QLatin1Char('|')); ++i) rows << lines[i];
+    return rows;
 }
 
 }  // namespace
@@ -200,7 +239,7 @@ private slots:
         QVERIFY(!panel_->action(CMD_MOVIE_PLAY)->isChecked());
         QMenu* help = submenu(top, "&Help");
         QVERIFY(help);
-        QCOMPARE(texts(help->actions()), QStringList{"&About"});
+        QCOMPARE(texts(help->actions()), (QStringList{"&Keyboard", "&About"}));
         QCOMPARE(panel_->action(CMD_COPY) != nullptr, copy);
     }
 
@@ -331,6 +370,65 @@ private slots:
         }
         key(QEvent::KeyRelease, qt_key, Qt::KeyboardModifiers(mods), text);
         QCOMPARE(key_held(), 0);
+    }
+
+    void keyboard_table_lists_what_the_key_handler_presses() {
+        // Every computer key the table names presses its instrument key...
+        for (const KeyboardRow& row : keyboard_table()) {
+            for (int k = row.first_key; k <= row.last_key; ++k) {
+                const QString keys = QString::fromStdString(computer_keys(k));
+                if (row.computer == "(mouse only)") QVERIFY(keys.isEmpty());
+                for (const QString& name : keys.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+                    const std::vector<Typed> events = typed_by(name);
+                    QVERIFY2(!events.empty(), qPrintable(name));
+                    for (const Typed& t : events) {
+                        arm();
+                        key(QEvent::KeyPress, t.qt_key, t.mods, t.text);
+                        key(QEvent::KeyRelease, t.qt_key, t.mods, t.text);
+                        QVERIFY2(pushes_.values() == std::vector<int32_t>{k}, qPrintable(name));
+                    }
+                }
+            }
+        }
+        // ...and every key that presses one is in the table.
+        auto listed = [](int k, const QString& name) {
+            return QString::fromStdString(computer_keys(k))
+                .split(QStringLiteral(", "))
+                .contains(name, Qt::CaseInsensitive);
+        };
+        for (int c = 33; c < 127; ++c) {
+            arm();
+            key(QEvent::KeyPress, 0, {}, QString(QChar(c)));
+            key(QEvent::KeyRelease, 0, {}, QString(QChar(c)));
+            for (int32_t k : pushes_.values()) QVERIFY2(listed(k, QString(QChar(c))), qPrintable(QString(QChar(c))));
+        }
+        for (int f = 0; f < 24; ++f) {
+            arm();
+            key(QEvent::KeyPress, Qt::Key_F1 + f, {}, QString());
+            key(QEvent::KeyRelease, Qt::Key_F1 + f, {}, QString());
+            for (int32_t k : pushes_.values()) QVERIFY(listed(k, QStringLiteral("F%1").arg(f + 1)));
+        }
+    }
+
+    void help_keyboard_and_the_readme_show_the_table() {
+        panel_->keyboard_action()->trigger();
+        QDialog* d = panel_->keyboard_help();
+        QVERIFY(d && d->isVisible());
+        auto* table = d->findChild<QTableWidget*>();
+        QVERIFY(table);
+        const std::vector<KeyboardRow> rows = keyboard_table();
+        QCOMPARE(table->rowCount(), int(rows.size()));
+        QStringList expected;
+        for (int i = 0; i < int(rows.size()); ++i) {
+            QCOMPARE(table->item(i, 0)->text(), QString::fromStdString(rows[size_t(i)].instrument));
+            QCOMPARE(table->item(i, 1)->text(), QString::fromStdString(rows[size_t(i)].computer));
+            expected << QStringLiteral("| %1 | %2 |").arg(QString::fromStdString(rows[size_t(i)].instrument),
+                                                          QString::fromStdString(rows[size_t(i)].computer));
+        }
+        QCOMPARE(readme_keyboard_rows(QStringLiteral(VORNAX_SOURCE_DIR "/README.md")), expected);
+        // Keys still reach the instrument while the table is open.
+        key(QEvent::KeyPress, Qt::Key_F12, {}, QString());
+        QCOMPARE(pushes_.values(), std::vector<int32_t>{HK_POWER});
     }
 
     void keyboard_auto_repeat_pushes_the_plain_key_data() {
