@@ -23,6 +23,7 @@
 #include "host/keyring.h"
 #include "host/lcd.h"
 #include "host/movie.h"
+#include "host/readback.h"
 #include "params/editors.h"
 #include "params/params.h"
 #include "text/text_listing.h"
@@ -372,6 +373,9 @@ int run_once(const Cli& cli, const std::string& locale, const std::string& shots
     std::string err;
     HeadlessOptions options = cli.options;
     options.locale = locale;
+    options.clipboard = false;
+    // Text runs are kept only for what prints or checks them.
+    readback_set_recording(cli.want_text);
     HeadlessHost host(options);
     GifRecorder gif;
     if (!cli.gif.empty()) {

@@ -150,6 +150,47 @@ void lcd_put_block(int32_t x, int32_t y, const uint8_t* colours, int32_t w, int3
     if (hi >= 0) drawn(lo, int32_t(first), hi, int32_t(end - 1));
 }
 
+void lcd_put_glyph(int32_t x, int32_t y, const uint16_t* rows, int32_t w, int32_t h, uint8_t fg, uint8_t bg,
+                   int32_t page) {
+    if (page != 0 || w <= 0 || h <= 0) return;
+    if (fg > 15 || bg > 15 || x < 0 || y < 0 || int64_t(x) + w > LCD_W || int64_t(y) + h > LCD_H) {
+        // Cut or partly transparent: through the general block.
+        static uint8_t cell[LCD_W * LCD_H];
+        if (int64_t(w) * h > int64_t(sizeof cell)) return;
+        uint8_t* p = cell;
+        for (int32_t r = 0; r < h; ++r)
+            for (int32_t k = 0; k < w; ++k) *p++ = (k < 16 && (rows[r] & (0x8000u >> k))) ? fg : bg;
+        lcd_put_block(x, y, cell, w, h, page);
+        return;
+    }
+    const int32_t bits_w = std::min(w, 16);
+    for (int32_t r = 0; r < h; ++r) {
+        uint32_t* index = g_lcd.index + (y + r) * LCD_W + x;
+        const uint32_t bits = rows[r];
+        for (int32_t k = 0; k < bits_w; ++k) index[k] = (bits & (0x8000u >> k)) ? fg : bg;
+        for (int32_t k = bits_w; k < w; ++k) index[k] = bg;
+        if (g_lcd.eager) {
+            uint32_t* mirror = g_lcd.mirror_store + (y + r) * LCD_W + x;
+            for (int32_t k = 0; k < w; ++k) mirror[k] = g_lcd.palette[index[k]];
+        }
+    }
+    drawn(x, y, x + w - 1, y + h - 1);
+}
+
+void lcd_vline(int32_t x, int32_t y1, int32_t y2, int32_t step, int32_t colour, int32_t page) {
+    if (page != 0 || !ok_colour(colour) || !in_x(x) || step < 1) return;
+    if (y1 < 0) y1 += int32_t((-int64_t(y1) + step - 1) / step * step);
+    y2 = std::min(y2, LCD_H - 1);
+    if (y1 > y2) return;
+    int32_t last = y1;
+    for (int32_t y = y1; y <= y2; y += step) {
+        g_lcd.index[y * LCD_W + x] = uint32_t(colour);
+        if (g_lcd.eager) g_lcd.mirror_store[y * LCD_W + x] = g_lcd.palette[colour];
+        last = y;
+    }
+    drawn(x, y1, x, last);
+}
+
 void lcd_map_row(int32_t x1, int32_t y, int32_t x2, const uint8_t map[16], int32_t page) {
     if (page != 0 || !in_y(y)) return;
     const int32_t first = std::max(0, x1), last = std::min(LCD_W - 1, x2);

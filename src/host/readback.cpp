@@ -15,6 +15,7 @@ struct Record {
 };
 
 std::vector<Record> s_runs;
+bool s_recording = true;
 constexpr size_t PRUNE_AT = 1024;
 
 int invert_colour(int c) {
@@ -87,12 +88,18 @@ std::string screen_byte_utf8(uint8_t c, bool cyrillic) {
     return out;
 }
 
+void readback_set_recording(bool on) {
+    s_recording = on;
+    s_runs.clear();
+}
+bool readback_recording() { return s_recording; }
+
 void readback_reset() { s_runs.clear(); }
 void readback_clear() { s_runs.clear(); }
 
 void readback_record(int x, int y, int width, int height, int font, int fg, int bg, const char* text, int length,
                      bool cyrillic) {
-    if (width <= 0 || height <= 0 || length <= 0) return;
+    if (!s_recording || width <= 0 || height <= 0 || length <= 0) return;
     // Only the cells on the screen count.
     int x0 = std::max(x, 0), y0 = std::max(y, 0);
     int x1 = std::min(x + width, LCD_W), y1 = std::min(y + height, LCD_H);
