@@ -12,6 +12,8 @@ LcdSurface g_lcd;
 
 namespace {
 
+uint64_t s_changes = 0;  // never reset: a count from an earlier run must not match
+
 void widen(Rect& r, bool* valid, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (!*valid) {
         *valid = true;
@@ -26,6 +28,7 @@ void widen(Rect& r, bool* valid, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 
 // Pixels (x1..x2, y1..y2) got new indices.
 void drawn(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    ++s_changes;
     widen(g_lcd.dirty_rect, &g_lcd.dirty, x1, y1, x2, y2);
     if (!g_lcd.eager) widen(g_lcd.stale_rect, &g_lcd.stale, x1, y1, x2, y2);
 }
@@ -45,7 +48,18 @@ bool ok_colour(int32_t c) { return c >= 0 && c <= 15; }
 
 }  // namespace
 
+uint64_t lcd_changes() { return s_changes; }
+
+void lcd_mark_drawn(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, LCD_W - 1);
+    y2 = std::min(y2, LCD_H - 1);
+    if (x1 <= x2 && y1 <= y2) widen(g_lcd.dirty_rect, &g_lcd.dirty, x1, y1, x2, y2);
+}
+
 void lcd_reset() {
+    ++s_changes;
     std::memset(&g_lcd, 0, sizeof g_lcd);
     g_lcd.shown_page = -1;
 }
@@ -56,6 +70,7 @@ void lcd_set_palette_entry(int index, int red, int green, int blue) {
     if (g_lcd.palette[index] == rgb) return;
     // What was drawn so far keeps the colours of its moment.
     sync_mirror();
+    ++s_changes;
     g_lcd.palette[index] = rgb;
     g_lcd.eager = true;
 }
@@ -210,6 +225,7 @@ void lcd_map_row(int32_t x1, int32_t y, int32_t x2, const uint8_t map[16], int32
 }
 
 void lcd_show_page(int32_t page) {
+    ++s_changes;
     g_lcd.shown_page = page;
     widen(g_lcd.dirty_rect, &g_lcd.dirty, 0, 0, LCD_W - 1, LCD_H - 1);
 }

@@ -42,6 +42,14 @@ void lcd_show_page(int32_t page);
 void lcd_copy_to_clipboard();
 void lcd_clean();  // the pump repainted: nothing is dirty
 
+// Counts as drawn for the next repaint, without a pixel changed: a drawing
+// left out because the screen already shows it repaints as if it had run.
+void lcd_mark_drawn(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// Counts every change of the surface (pixels, palette, page): a drawing
+// that finds it unchanged since it last drew knows the screen still shows
+// what it drew.
+uint64_t lcd_changes();
+
 // The mirror, up to date: LCD_W * LCD_H pixels row by row.
 const uint32_t* lcd_mirror();
 
