@@ -1,5 +1,6 @@
 // vornax-cli: the headless runner. Boots nothing by itself: the script's
 // POWER does, as on the panel.
+#include <getopt.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,7 +33,7 @@ using namespace vx;
 namespace {
 
 // Exit codes.
-enum Exit { EXIT_OK = 0, EXIT_MONKEY = 1, EXIT_USAGE = 2, EXIT_OUTPUT = 3 };
+enum Exit { EXIT_OK = 0, EXIT_MONKEY = 1, EXIT_USAGE = 2, EXIT_OUTPUT = 3, EXIT_LAYOUT = 4 };
 
 constexpr size_t SCRIPT_MAX_BYTES = size_t(16) << 20;
 
@@ -45,7 +46,7 @@ struct Cli {
     std::string shots = ".", gif;
     bool gallery = false;
     long long scale = 1, settle = 1000, monkey = 0, seed = 1;
-    bool want_text = false, want_state = false, want_params = false;
+    bool want_text = false, want_state = false, want_params = false, check_layout = false;
     bool stdin_taken = false;
     const uint8_t* picture = nullptr;
     bool done = false;  // --help, --version, --list-texts: printed, nothing to run
@@ -256,6 +257,10 @@ const Option OPTIONS[] = {
      }},
     {"-t", "--text", nullptr, "print the visible texts at the end: Y<TAB>X<TAB>FLAGS<TAB>TEXT",
      [](Cli& c, const char*, std::string*) { return c.want_text = true; }},
+    {"", "--check-layout", nullptr,
+     "check the layout of every screen shown: a text past an edge, drawn into another or partly drawn over is a "
+     "line 'layout: SHOT|end: KIND: \"TEXT\" at (X, Y) DETAIL' on standard error, and the exit code is 4",
+     [](Cli& c, const char*, std::string*) { return c.check_layout = true; }},
     {"", "--state", nullptr, "print \"power=P lamps=M,R ticks=T seconds=S\" at the end",
      [](Cli& c, const char*, std::string*) { return c.want_state = true; }},
     {"", "--params", nullptr,
@@ -305,7 +310,9 @@ const Option OPTIONS[] = {
 };
 
 std::string usage_text() {
-    std::string s = "usage: vornax-cli [options]\n";
+    std::string s = "usage: vornax-cli [OPTION]...\n"
+                    "A value follows its option (--scale 2, -s FILE) or joins it (--scale=2, -sFILE);\n"
+                    "a long option may be cut short while it stays unique; -- ends the options.\n";
     for (const Option& o : OPTIONS) {
         std::string head = "  ";
         head += *o.short_name ? std::string(o.short_name) + ", " : "    ";
@@ -320,7 +327,8 @@ std::string usage_text() {
          "        ENTER RIGHT ESC DOWN START (click, then 150 ms); KEY:MS (hold); wait=MS;\n"
          "        shot=NAME (the display as NAME.png in the shots folder; NAME: letters, digits, - and _)\n"
          "Exit codes: 0 success; 1 the monkey found a screen that does not switch off;\n"
-         "        2 bad usage or unusable input; 3 an output could not be written.\n";
+         "        2 bad usage or unusable input; 3 an output could not be written;\n"
+         "        4 --check-layout found a fault.\n";
     return s;
 }
 
@@ -333,6 +341,94 @@ int usage_error(const std::string& msg) {
 int output_error(const std::string& msg) {
     std::fprintf(stderr, "vornax-cli: %s\n", msg.c_str());
     return EXIT_OUTPUT;
+}
+
+// Edit distance of two option names, for the suggestion after a typing error.
+size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+// "unknown option '--scael'; did you mean '--scale'?" (no suggestion when
+// nothing is close). A long option's abbreviation that fits several names
+// lists them.
+std::string unknown_option_message(std::string_view arg) {
+    std::string_view name = arg.substr(0, arg.find('='));
+    std::string_view bare = name;
+    while (!bare.empty() && bare.front() == '-') bare.remove_prefix(1);
+    if (name.starts_with("--") && !bare.empty()) {
+        std::string fits;
+        for (const Option& o : OPTIONS)
+            if (std::string_view(o.long_name).substr(2).starts_with(bare))
+                fits += std::string(fits.empty() ? "" : ", ") + o.long_name;
+        if (fits.find(',') != std::string::npos)
+            return "option '" + quote_for_message(name) + "' is ambiguous: " + fits;
+    }
+    const Option* best = nullptr;
+    size_t best_distance = 0;
+    for (const Option& o : OPTIONS) {
+        size_t d = edit_distance(bare, std::string_view(o.long_name).substr(2));
+        if (!best || d < best_distance) best = &o, best_distance = d;
+    }
+    std::string msg = "unknown option '" + quote_for_message(name) + "'";
+    if (best && !bare.empty() && best_distance <= std::max<size_t>(2, bare.size() / 3))
+        msg += std::string("; did you mean '") + best->long_name + "'?";
+    return msg;
+}
+
+// GNU syntax: -k SCRIPT, -kSCRIPT, --keys SCRIPT, --keys=SCRIPT, unique
+// abbreviations of long names, flags grouped (-th), and -- ending the
+// options. The runner takes no operands. Options apply in order. Returns an
+// exit status when the program ends here, -1 when there is something to run.
+int parse_command_line(Cli& cli, int argc, char** argv) {
+    constexpr int LONG_ONLY = 256;  // getopt value of OPTIONS[i] without a short name: LONG_ONLY + i
+    constexpr size_t count = std::size(OPTIONS);
+    std::vector<option> longs;
+    std::string shorts = "+:";  // stop at the first operand; ':' reports a missing value
+    for (size_t i = 0; i < count; ++i) {
+        const Option& o = OPTIONS[i];
+        const int value = *o.short_name ? o.short_name[1] : LONG_ONLY + int(i);
+        longs.push_back({o.long_name + 2, o.arg ? required_argument : no_argument, nullptr, value});
+        if (*o.short_name) shorts += std::string(1, o.short_name[1]) + (o.arg ? ":" : "");
+    }
+    longs.push_back({nullptr, 0, nullptr, 0});
+    const auto by_value = [&](int value) -> const Option* {
+        for (size_t i = 0; i < count; ++i)
+            if ((*OPTIONS[i].short_name ? OPTIONS[i].short_name[1] : LONG_ONLY + int(i)) == value) return &OPTIONS[i];
+        return nullptr;
+    };
+
+    opterr = 0;
+    optind = 1;
+    for (int c; (c = getopt_long(argc, argv, shorts.c_str(), longs.data(), nullptr)) != -1;) {
+        const char* last = argv[optind - 1];
+        const Option* known = by_value(optopt);
+        if (c == ':') return usage_error(std::string(known ? known->long_name : "the option") + " needs " +
+                                         (known && known->arg ? known->arg : "a value"));
+        if (c == '?') {
+            if (known && std::strncmp(last, "--", 2) == 0)
+                return usage_error(std::string(known->long_name) + " takes no value");
+            if (optopt > 0 && optopt < LONG_ONLY)
+                return usage_error(unknown_option_message(std::string("-") + char(optopt)));
+            return usage_error(unknown_option_message(last));
+        }
+        const Option* o = by_value(c);
+        std::string err;
+        if (!o->apply(cli, o->arg ? optarg : nullptr, &err)) return usage_error(err);
+        if (cli.done) return EXIT_OK;
+    }
+    if (optind < argc) return usage_error("unexpected argument '" + quote_for_message(argv[optind]) + "'");
+    return -1;
 }
 
 // One line per record of the parameter table, as the value printer shows it.
@@ -367,17 +463,35 @@ bool write_shot(const std::string& dir, const std::string& name, int scale, std:
     return write_png(path, px.data(), LCD_W, LCD_H, scale, err);
 }
 
+// The layout faults found since the last report, as lines on standard error
+// under the name of what they lead to (a shot or the end); answers how many.
+size_t report_layout(const std::string& where) {
+    const std::vector<LayoutFault> faults = layout_take_faults();
+    for (const LayoutFault& f : faults)
+        std::fprintf(stderr, "layout: %s: %s: \"%s\" at (%d, %d) %s\n", where.c_str(), f.kind.c_str(), f.text.c_str(),
+                     f.x, f.y, f.detail.c_str());
+    return faults.size();
+}
+
 // One run of the program in one language, from program start.
 int run_once(const Cli& cli, const std::string& locale, const std::string& shots_dir) {
     std::string err;
+    layout_check_enable(cli.check_layout);
+    const std::string where = cli.locales.size() > 1 ? locale + "/" : std::string();
+    size_t layout_faults = 0;
     HeadlessOptions options = cli.options;
     options.locale = locale;
     HeadlessHost host(options);
     GifRecorder gif;
     if (!cli.gif.empty()) {
         if (!gif.open(cli.gif, int(cli.scale), &err)) return output_error("--gif " + quote_for_message(err, 400));
-        host.on_repaint = [&gif](uint64_t now) { gif.frame(display_rgb(), now); };
     }
+    // The layout is looked at whenever the screen is shown.
+    if (!cli.gif.empty() || cli.check_layout)
+        host.on_repaint = [&gif, &cli](uint64_t now) {
+            if (cli.check_layout) layout_check_screen();
+            if (!cli.gif.empty()) gif.frame(display_rgb(), now);
+        };
     host.start();
     if (cli.picture) host.show_picture(cli.picture);
     if (!cli.gif.empty()) gif.frame(display_rgb(), host.now());
@@ -392,6 +506,7 @@ int run_once(const Cli& cli, const std::string& locale, const std::string& shots
 
     std::string shot_err;
     const bool shots_ok = run_actions(host, cli.actions, [&](const std::string& name) {
+        if (cli.check_layout) layout_faults += report_layout(where + name);
         return write_shot(shots_dir, name, int(cli.scale), &shot_err);
     });
     if (!shots_ok) {
@@ -407,6 +522,10 @@ int run_once(const Cli& cli, const std::string& locale, const std::string& shots
     }
 
     host.advance(uint64_t(cli.settle));
+    if (cli.check_layout) {
+        layout_faults += report_layout(where + "end");
+        if (layout_faults > 0 && status == EXIT_OK) status = EXIT_LAYOUT;
+    }
 
     if (!cli.record.empty() && !movie_finish(&err)) {
         std::fprintf(stderr, "vornax-cli: --record %s (keys were lost)\n", quote_for_message(err, 400).c_str());
@@ -481,21 +600,7 @@ int main(int argc, char** argv) {
     Cli cli;
     cli.options.clock = real_local_time();
 
-    for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        const Option* option = nullptr;
-        for (const Option& o : OPTIONS)
-            if ((*o.short_name && std::strcmp(a, o.short_name) == 0) || std::strcmp(a, o.long_name) == 0) option = &o;
-        if (!option) return usage_error("unknown option '" + quote_for_message(a) + "'");
-        const char* value = nullptr;
-        if (option->arg) {
-            if (i + 1 >= argc) return usage_error(std::string(option->long_name) + " needs " + option->arg);
-            value = argv[++i];
-        }
-        std::string err;
-        if (!option->apply(cli, value, &err)) return usage_error(err);
-        if (cli.done) return EXIT_OK;
-    }
+    if (int status = parse_command_line(cli, argc, argv); status >= 0) return status;
     if (!cli.movie.empty() && !cli.record.empty()) return usage_error("--movie and --record exclude each other");
     if (cli.locales.size() > 1 && (cli.want_text || cli.want_state || cli.want_params || !cli.screenshot.empty() ||
                                    !cli.record.empty() || !cli.gif.empty()))

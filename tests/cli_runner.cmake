@@ -164,3 +164,31 @@ run(0 out --monkey 20 --seed 4 --state)
 if(NOT out MATCHES "power=0")
   message(FATAL_ERROR "monkey from off: ${out}")
 endif()
+
+# GNU option syntax: joined values, abbreviations, -- and clear refusals
+# (a "." in the patterns stands for the ";" that would split the list).
+run(0 out --clock=2026-02-03\ 04:05:06 --keys=POWER -kwait=3000 --scale=2 --screenshot=big.png -t --stat)
+file(READ ${WORK}/big.png head LIMIT 24 HEX)
+if(NOT head MATCHES "0000028000000[1]e0$" OR NOT out MATCHES "MAIN MENU" OR NOT out MATCHES "power=1")
+  message(FATAL_ERROR "--scale=2 did not write a 640 x 480 screenshot of the main menu: ${head}\n${out}")
+endif()
+run(0 out --state --)
+if(NOT out MATCHES "power=0")
+  message(FATAL_ERROR "-- at the end: ${out}")
+endif()
+foreach(case
+    "--scael|2|unknown option '--scael'. did you mean '--scale'[?]"
+    "--screen-shot=a.png|unknown option '--screen-shot'. did you mean '--screenshot'[?]"
+    "--lokale|de|unknown option '--lokale'. did you mean '--locale'[?]"
+    "--xyzzy|unknown option '--xyzzy'\nTry"
+    "-q|unknown option '-q'"
+    "--s|option '--s' is ambiguous: --script, --screenshot, --scale"
+    "--gallery=yes|--gallery takes no value"
+    "--scale|--scale needs N"
+    "--state|--|--text|unexpected argument '--text'"
+    "--state|extra|unexpected argument 'extra'")
+  string(REPLACE "|" ";" args "${case}")
+  list(POP_BACK args pattern)
+  run(2 out ${args})
+  expect_err("vornax-cli: ${pattern}")
+endforeach()
