@@ -1,10 +1,17 @@
 #include "front_panel.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,6 +25,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 
 #include "host/hw.h"
@@ -26,6 +34,7 @@
 #include "host/movie.h"
 #include "host/power.h"
 #include "host/pump.h"
+#include "keyboard.h"
 #include "panel_art.h"
 
 namespace vx {
@@ -38,6 +47,10 @@ QPoint centred_origin(const QRect& desktop, const QSize& window) {
     int left = std::max(0, (desktop.width() - window.width()) / 2);
     int top = std::max(0, (desktop.height() - window.height()) / 2);
     return desktop.topLeft() + QPoint(left, top);
+}
+
+int physical_key(const QKeyEvent& e) {
+    return e.nativeScanCode() ? int(e.nativeScanCode() & 0xFFFFFF) | 0x40000000 : e.key();
 }
 
 int virtual_key(const QKeyEvent& e) {
@@ -104,32 +117,11 @@ const char* const KEY_NAME[KEY_COUNT] = {
     "Right", "Esc", "Down", "Start/Stop",
 };
 
-QString vkey_name(int vk) {
-    switch (vk) {
-        case VK_BACK: return QStringLiteral("Backspace");
-        case VK_RETURN: return QStringLiteral("Enter");
-        case VK_ESCAPE: return QStringLiteral("Esc");
-        case VK_LEFT: return QStringLiteral("Left");
-        case VK_UP: return QStringLiteral("Up");
-        case VK_RIGHT: return QStringLiteral("Right");
-        case VK_DOWN: return QStringLiteral("Down");
-        case VK_L: return QStringLiteral("L");
-        default:
-            if (vk >= VK_F1 && vk <= VK_F12) return QStringLiteral("F%1").arg(vk - VK_F1 + 1);
-            return QString();
-    }
-}
-
 // The key's name and the computer keys that press it.
 QString key_tool_tip(int key) {
-    const KeypadRecord& r = KEYPAD[key];
-    QStringList keys;
-    for (int vk : {r.vkey1, r.vkey2})
-        if (vk) keys << vkey_name(vk);
-    for (int ch : {r.char1, r.char2})
-        if (ch) keys << QString(QChar(ch));
     QString tip = QString::fromLatin1(KEY_NAME[key]);
-    if (!keys.isEmpty()) tip += QStringLiteral("  (") + keys.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const std::string keys = computer_keys(key);
+    if (!keys.empty()) tip += QStringLiteral("  (") + QString::fromStdString(keys) + QLatin1Char(')');
     return tip;
 }
 
@@ -144,6 +136,26 @@ KeyButtonWidget::KeyButtonWidget(int key, QWidget* parent) : QWidget(parent), ke
     setToolTip(key_tool_tip(key));
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &KeyButtonWidget::repeat);
+    flash_.setSingleShot(true);
+    connect(&flash_, &QTimer::timeout, this, [this] { set_held(BY_MOVIE, false); });
+}
+
+void KeyButtonWidget::set_zoom(int zoom) {
+    const KeypadRecord& r = KEYPAD[key_];
+    zoom_ = zoom;
+    setGeometry(r.left * zoom, r.top * zoom, r.width * zoom, r.height * zoom);
+    update();
+}
+
+void KeyButtonWidget::set_held(Holder by, bool held) {
+    const int before = held_;
+    held_ = held ? held_ | by : held_ & ~by;
+    if (held_ != before) update();
+}
+
+void KeyButtonWidget::flash(int ms) {
+    set_held(BY_MOVIE, true);
+    flash_.start(ms);
 }
 
 void KeyButtonWidget::set_pictures(const QPixmap& up, const QPixmap& down) {
@@ -155,13 +167,14 @@ void KeyButtonWidget::set_pictures(const QPixmap& up, const QPixmap& down) {
 
 void KeyButtonWidget::paintEvent(QPaintEvent*) {
     const qreal dpr = devicePixelRatioF();
-    if (drawn_pictures_ && dpr != pictures_dpr_) {
-        up_ = key_picture(KEYPAD[key_].up_picture, dpr);
-        down_ = key_picture(KEYPAD[key_].down_picture, dpr);
+    if (drawn_pictures_ && (dpr != pictures_dpr_ || zoom_ != pictures_zoom_)) {
+        up_ = key_picture(KEYPAD[key_].up_picture, dpr, zoom_);
+        down_ = key_picture(KEYPAD[key_].down_picture, dpr, zoom_);
         pictures_dpr_ = dpr;
+        pictures_zoom_ = zoom_;
     }
     QPainter p(this);
-    bool pressed = model_.press_count != 0;
+    bool pressed = looks_pressed();
     const QPixmap& pm = pressed ? down_ : up_;
     if (pm.isNull())
         p.fillRect(rect(), pressed ? Qt::black : Qt::white);
@@ -233,44 +246,68 @@ LampWidget::LampWidget(int lamp, QWidget* parent) : QWidget(parent), lamp_(lamp)
 }
 
 void LampWidget::set_state(int state) {
+    if (state == state_) return;  // measuring loops set their lamp again and again
     state_ = state;
+    update();
+}
+
+void LampWidget::set_zoom(int zoom) {
+    const LampRecord& r = LAMPS[lamp_];
+    zoom_ = zoom;
+    setGeometry(r.left * zoom, r.top * zoom, r.width * zoom, r.height * zoom);
     update();
 }
 
 void LampWidget::paintEvent(QPaintEvent*) {
     const LampRecord& r = LAMPS[lamp_];
     QPainter p(this);
-    p.fillRect(rect(), QColor(0x10, 0x10, 0x10));  // border
+    p.scale(zoom_, zoom_);
+    const QRect face(0, 0, r.width, r.height);
+    p.fillRect(face, QColor(0x10, 0x10, 0x10));  // border
     uint32_t rgb = state_ ? r.on_rgb : r.off_rgb;
-    p.fillRect(rect().adjusted(1, 1, -1, -1), QColor::fromRgb(QRgb(0xFF000000u | rgb)));
-    if (state_) p.fillRect(QRectF(2, 1.5, width() - 4, 1), QColor::fromRgb(QRgb(0xFF000000u | rgb)).lighter(160));
+    p.fillRect(face.adjusted(1, 1, -1, -1), QColor::fromRgb(QRgb(0xFF000000u | rgb)));
+    if (state_) p.fillRect(QRectF(2, 1.5, r.width - 4, 1), QColor::fromRgb(QRgb(0xFF000000u | rgb)).lighter(160));
 }
 
-LcdWidget::LcdWidget(QWidget* parent) : QWidget(parent) {
-    setGeometry(LCD_WINDOW_X, LCD_WINDOW_Y, LCD_W + 2, LCD_H + 2);
+void paint_lcd(QWidget* w, const QRect& exposed, LcdImage* images, int zoom, int border) {
+    const int dpr = std::max(1, int(std::lround(w->devicePixelRatioF())));
+    const QRect inner(border, border, LCD_W * zoom, LCD_H * zoom);
+    QPainter p(w);
+    if (!inner.contains(exposed))
+        for (const QRect& r : QRegion(exposed).subtracted(inner)) p.fillRect(r, Qt::black);
+    const QRect area = exposed & inner;
+    if (area.isEmpty()) return;
+    // The enlargement holds device pixels: the copy is 1:1.
+    const QRect source((area.x() - border) * dpr, (area.y() - border) * dpr, area.width() * dpr,
+                       area.height() * dpr);
+    p.drawImage(area, images->scaled(zoom * dpr), source);
+}
+
+LcdWidget::LcdWidget(LcdImage* images, QWidget* parent) : QWidget(parent), images_(images) {
+    set_zoom(1);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
 }
 
-void LcdWidget::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::black);  // the one-pixel border
-    p.drawImage(QRect(1, 1, LCD_W, LCD_H), display_image());  // whole pixels, nearest neighbour
+void LcdWidget::set_zoom(int zoom) {
+    zoom_ = zoom;
+    setGeometry(LCD_WINDOW_X * zoom, LCD_WINDOW_Y * zoom, (LCD_W + 2) * zoom, (LCD_H + 2) * zoom);
+    update();
 }
 
-DisplayWindow::DisplayWindow(FrontPanel* owner)
+void LcdWidget::paintEvent(QPaintEvent* e) { paint_lcd(this, e->rect(), images_, zoom_, zoom_); }
+
+DisplayWindow::DisplayWindow(FrontPanel* owner, LcdImage* images)
     : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
-      owner_(owner) {
+      owner_(owner),
+      images_(images) {
     setWindowTitle(QStringLiteral("Demo Display"));
     setFixedSize(2 * LCD_W, 2 * LCD_H);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void DisplayWindow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.drawImage(rect(), display_image());
-}
+void DisplayWindow::paintEvent(QPaintEvent* e) { paint_lcd(this, e->rect(), images_, 2, 0); }
 
 void DisplayWindow::keyPressEvent(QKeyEvent* e) {
     if (!owner_->handle_key_press(*e)) QWidget::keyPressEvent(e);
@@ -287,17 +324,24 @@ PanelView::PanelView(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void PanelView::paintEvent(QPaintEvent*) {
+void PanelView::set_zoom(int zoom) {
+    zoom_ = zoom;
+    setFixedSize(PANEL_W * zoom, PANEL_H * zoom);
+    update();
+}
+
+void PanelView::paintEvent(QPaintEvent* e) {
     const qreal dpr = devicePixelRatioF();
-    if (dpr != picture_dpr_) {
-        picture_ = panel_picture(dpr);
+    if (dpr != picture_dpr_ || zoom_ != picture_zoom_) {
+        picture_ = panel_picture(dpr, zoom_);
         picture_dpr_ = dpr;
+        picture_zoom_ = zoom_;
     }
     QPainter p(this);
     if (picture_.isNull())
-        p.fillRect(rect(), Qt::black);
+        p.fillRect(e->rect(), Qt::black);
     else
-        p.drawPixmap(0, 0, picture_);
+        p.drawPixmap(e->rect(), picture_, QRectF(QPointF(e->rect().topLeft()) * dpr, QSizeF(e->rect().size()) * dpr));
 }
 
 // ---------------------------------------------------------------- window
@@ -310,7 +354,7 @@ FrontPanel::FrontPanel(bool copy_enabled) : copy_enabled_(copy_enabled) {
 
     view_ = new PanelView(this);
     setCentralWidget(view_);
-    lcd_ = new LcdWidget(view_);
+    lcd_ = new LcdWidget(&images_, view_);
     for (int k = 0; k < KEY_COUNT; ++k) {
         keys_[k] = new KeyButtonWidget(k, view_);
         // Ignored while a movie plays (key_event answers false).
@@ -354,9 +398,64 @@ void FrontPanel::build_menu() {
     add(movie, "&Record", CMD_MOVIE_RECORD)->setCheckable(true);
     add(movie, "&Delete", CMD_MOVIE_DELETE);
     add(file, "E&xit", CMD_EXIT);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    auto* zooms = new QActionGroup(this);
+    for (int z = 1; z <= MAX_ZOOM; ++z) {
+        QAction* a = view->addAction(QStringLiteral("Zoom &%1x").arg(z));
+        a->setCheckable(true);
+        a->setChecked(z == 1);
+        a->setActionGroup(zooms);
+        connect(a, &QAction::triggered, this, [this, z] { set_zoom(z); });
+        zoom_actions_[z - 1] = a;
+    }
+    zoom_actions_[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    view->addSeparator();
+    zoom_in_ = view->addAction(QStringLiteral("Zoom &In"));
+    zoom_in_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal)});
+    connect(zoom_in_, &QAction::triggered, this, [this] { set_zoom(zoom_ + 1); });
+    zoom_out_ = view->addAction(QStringLiteral("Zoom &Out"));
+    zoom_out_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    connect(zoom_out_, &QAction::triggered, this, [this] { set_zoom(zoom_ - 1); });
+    for (QAction* a : view->actions()) {
+        a->setMenuRole(QAction::NoRole);
+        a->setShortcutContext(Qt::ApplicationShortcut);  // the enlarged display too
+    }
+    zoom_out_->setEnabled(false);
+
     if (copy_enabled_) add(menuBar(), "&Copy", CMD_COPY);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    keyboard_action_ = help->addAction(QStringLiteral("&Keyboard"));
+    keyboard_action_->setMenuRole(QAction::NoRole);
+    connect(keyboard_action_, &QAction::triggered, this, [this] { show_keyboard_help(); });
     add(help, "&About", CMD_ABOUT);
+}
+
+void FrontPanel::set_zoom(int zoom) {
+    zoom = std::clamp(zoom, 1, MAX_ZOOM);
+    if (zoom == zoom_) return;
+    const int dpr = std::max(1, int(std::lround(devicePixelRatioF())));
+    if (zoom_ != 2) images_.release(zoom_ * dpr);  // 2x stays for the enlarged display
+    zoom_ = zoom;
+    view_->set_zoom(zoom);
+    lcd_->set_zoom(zoom);
+    for (KeyButtonWidget* k : keys_) k->set_zoom(zoom);
+    for (LampWidget* l : lamps_) l->set_zoom(zoom);
+    zoom_actions_[zoom - 1]->setChecked(true);
+    zoom_in_->setEnabled(zoom < MAX_ZOOM);
+    zoom_out_->setEnabled(zoom > 1);
+    layout()->activate();
+    // Keep the window on the screen as far as it fits, its top-left corner first.
+    if (QScreen* s = screen()) {
+        const QRect avail = s->availableGeometry();
+        QRect f = frameGeometry();
+        f.moveRight(std::min(f.right(), avail.right()));
+        f.moveBottom(std::min(f.bottom(), avail.bottom()));
+        f.moveLeft(std::max(f.left(), avail.left()));
+        f.moveTop(std::max(f.top(), avail.top()));
+        if (f.topLeft() != frameGeometry().topLeft()) move(f.topLeft());
+    }
 }
 
 QAction* FrontPanel::action(int id) const {
@@ -394,7 +493,7 @@ void FrontPanel::toggle_display() {
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     QPoint origin = s ? s->availableGeometry().topLeft() : QPoint(0, 0);
     move(origin + QPoint(220, 180));
-    if (!display_) display_ = new DisplayWindow(this);
+    if (!display_) display_ = new DisplayWindow(this, &images_);
     display_->move(origin);
     display_->show();
 }
@@ -404,6 +503,44 @@ void FrontPanel::about() {
                     this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+// The keyboard table, beside the panel: keys can be typed while it is open.
+void FrontPanel::show_keyboard_help() {
+    if (!keyboard_help_) {
+        keyboard_help_ = new QDialog(this);
+        keyboard_help_->setWindowTitle(QStringLiteral("Keyboard"));
+        auto* layout = new QVBoxLayout(keyboard_help_);
+        auto* note = new QLabel(QStringLiteral("Each key of the instrument answers to a mouse click and to these "
+                                               "computer keys.\nCombinations with Ctrl or Alt press no instrument key."),
+                                keyboard_help_);
+        layout->addWidget(note);
+        const std::vector<KeyboardRow> rows = keyboard_table();
+        auto* table = new QTableWidget(int(rows.size()), 2, keyboard_help_);
+        table->setHorizontalHeaderLabels({QStringLiteral("Instrument key"), QStringLiteral("Computer keys")});
+        table->verticalHeader()->hide();
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->setSelectionMode(QAbstractItemView::NoSelection);
+        table->setFocusPolicy(Qt::NoFocus);
+        for (int i = 0; i < int(rows.size()); ++i) {
+            table->setItem(i, 0, new QTableWidgetItem(QString::fromStdString(rows[size_t(i)].instrument)));
+            table->setItem(i, 1, new QTableWidgetItem(QString::fromStdString(rows[size_t(i)].computer)));
+        }
+        table->resizeColumnsToContents();
+        table->resizeRowsToContents();
+        table->horizontalHeader()->setStretchLastSection(true);
+        int h = table->horizontalHeader()->height() + 2 * table->frameWidth();
+        for (int i = 0; i < table->rowCount(); ++i) h += table->rowHeight(i);
+        table->setMinimumHeight(h);
+        table->setMinimumWidth(table->horizontalHeader()->length() + 2 * table->frameWidth() + 24);
+        layout->addWidget(table);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, keyboard_help_);
+        connect(buttons, &QDialogButtonBox::rejected, keyboard_help_, &QDialog::hide);
+        layout->addWidget(buttons);
+    }
+    keyboard_help_->show();
+    keyboard_help_->raise();
+    keyboard_help_->activateWindow();
 }
 
 // PNG of the display at 1x or 2x, chosen by the file type of the dialog.
@@ -428,23 +565,49 @@ void FrontPanel::sync_movie_checks() {
 }
 
 bool FrontPanel::handle_key_press(const QKeyEvent& e) {
-    if (e.modifiers() & Qt::AltModifier) return false;  // system keys: the menu's mnemonics
+    // Combinations belong to the menus and the window system.
+    if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     const int count = std::max(1, e.count());
-    bool accepted = false;
+    int pressed = -1;
     int k = find_vkey(virtual_key(e));
-    if (k >= 0 && key_event(k, count)) accepted = true;
+    if (k >= 0 && key_event(k, count)) pressed = k;
     // The characters the key produces, as a translated key-down would.
     for (QChar ch : e.text()) {
         char16_t c = ch.unicode();
         if (c < 32 || c > 126) continue;
         k = find_char(c);
-        if (k >= 0 && key_event(k, count)) accepted = true;
+        if (k >= 0 && key_event(k, count)) pressed = k;
     }
-    return accepted;
+    if (pressed < 0) return false;
+    // Shown pressed until this physical key is released.
+    keyboard_held_[physical_key(e)] = pressed;
+    keys_[pressed]->set_held(KeyButtonWidget::BY_KEYBOARD, true);
+    return true;
 }
 
 void FrontPanel::handle_key_release(const QKeyEvent& e) {
-    if (!e.isAutoRepeat()) key_up_event();  // a held key's repeats keep the flag
+    if (e.isAutoRepeat()) return;  // a held key's repeats keep the flag and the look
+    key_up_event();
+    auto it = keyboard_held_.find(physical_key(e));
+    if (it == keyboard_held_.end()) return;
+    const int k = it->second;
+    keyboard_held_.erase(it);
+    for (const auto& [key, held] : keyboard_held_)
+        if (held == k) return;  // another computer key still holds it
+    keys_[k]->set_held(KeyButtonWidget::BY_KEYBOARD, false);
+}
+
+void FrontPanel::release_keyboard_keys() {
+    for (const auto& [key, held] : keyboard_held_) keys_[held]->set_held(KeyButtonWidget::BY_KEYBOARD, false);
+    keyboard_held_.clear();
+}
+
+void FrontPanel::changeEvent(QEvent* e) {
+    // Releases that go to another window never come here.
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow() &&
+        !(display_window() && display_->isActiveWindow()))
+        release_keyboard_keys();
+    QMainWindow::changeEvent(e);
 }
 
 void FrontPanel::keyPressEvent(QKeyEvent* e) {
@@ -472,6 +635,13 @@ void FrontPanel::closeEvent(QCloseEvent* e) {
 
 void FrontPanel::wait_and_dispatch() {
     if (closed_) throw HostShutdown{};
+    // While the power key unwinds the firmware the pump drops what was
+    // drawn without a repaint: the next one compares every pixel.
+    const int ps = power_state();
+    if (ps != POWER_OFF && ps != POWER_RUNNING)
+        images_.invalidate();
+    else if (images_.invalid())
+        repaint_display();
     // Objects Qt scheduled for deletion: there is no outer event loop to do it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -486,8 +656,12 @@ bool FrontPanel::start_delay_timer(int ms) {
 void FrontPanel::stop_delay_timer() { delay_.stop(); }
 
 void FrontPanel::repaint_display() {
-    lcd_->update();
-    if (display_window()) display_->update();
+    const QRect changed = images_.update();
+    if (changed.isNull()) return;  // drawn again as it was
+    stats_.updates++;
+    stats_.pixels += uint64_t(changed.width()) * uint64_t(changed.height());
+    lcd_->changed(changed);
+    if (display_window()) display_->changed(changed);
 }
 
 void FrontPanel::lamp_changed(int lamp, int state) {
@@ -518,6 +692,12 @@ bool FrontPanel::ask_yes_no(const char* text, const char* caption) {
     box.setDefaultButton(QMessageBox::No);  // the questions delete a file
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+void FrontPanel::movie_pushed(int32_t value) {
+    const int k = value >= 100 ? value - 100 : value;
+    // Long enough to be seen; a held arrow's repeats (every 100 ms) keep it down.
+    if (k >= 0 && k < KEY_COUNT) keys_[k]->flash(150);
 }
 
 void FrontPanel::movie_checks_changed(bool playing, bool recording) {

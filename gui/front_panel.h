@@ -8,11 +8,14 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+#include <map>
 
 #include "host/panel.h"
 #include "host/platform.h"
+#include "lcd_image.h"
 
 class QAction;
+class QDialog;
 class QKeyEvent;
 
 namespace vx {
@@ -27,6 +30,8 @@ QPoint centred_origin(const QRect& desktop, const QSize& window);
 
 // Win32 virtual-key code of a Qt key event; 0 when the key has none.
 int virtual_key(const QKeyEvent& event);
+// The physical key of a key event: what its release names too.
+int physical_key(const QKeyEvent& event);
 
 // The display as shown: the mirror while the shown page is 0, else black.
 QImage display_image();
@@ -44,6 +49,13 @@ public:
     int key() const { return key_; }
     int press_count() const { return model_.press_count; }
     bool grabs_mouse() const { return grabbing_; }
+    void set_zoom(int zoom);
+    // Shown pressed by something other than the mouse: a held keyboard key
+    // or a key pushed by the movie player (for `ms` milliseconds).
+    enum Holder { BY_KEYBOARD = 1, BY_MOVIE = 2 };
+    void set_held(Holder by, bool held);
+    void flash(int ms);
+    bool looks_pressed() const { return model_.press_count != 0 || held_ != 0; }
     // Replaces the drawn pictures; a null picture draws a white (up) or
     // black (pressed) key.
     void set_pictures(const QPixmap& up, const QPixmap& down);
@@ -63,10 +75,12 @@ private:
 
     int key_;
     KeyButton model_;
-    QTimer timer_;
+    QTimer timer_, flash_;
     QPixmap up_, down_;
-    bool drawn_pictures_ = true;  // pictures come from the panel art, redrawn per pixel ratio
+    bool drawn_pictures_ = true;  // pictures come from the panel art, redrawn per pixel ratio and zoom
     qreal pictures_dpr_ = 0;
+    int zoom_ = 1, pictures_zoom_ = 0;
+    int held_ = 0;  // Holder bits
     bool grabbing_ = false;
 };
 
@@ -74,6 +88,7 @@ class LampWidget final : public QWidget {
 public:
     LampWidget(int lamp, QWidget* parent);
     void set_state(int state);
+    void set_zoom(int zoom);
     int state() const { return state_; }
 
 protected:
@@ -82,15 +97,28 @@ protected:
 private:
     int lamp_;
     int state_ = 0;
+    int zoom_ = 1;
 };
 
-// The LCD window: 320 x 240 inside a one-pixel border.
+// Paints LCD pixels from the images, each pixel `zoom` x `zoom` (times
+// the device pixel ratio), inside a border `border` pixels wide.
+void paint_lcd(QWidget* w, const QRect& exposed, LcdImage* images, int zoom, int border);
+
+// The LCD window: 320 x 240 inside a one-pixel border, both times the zoom.
 class LcdWidget final : public QWidget {
 public:
-    explicit LcdWidget(QWidget* parent);
+    LcdWidget(LcdImage* images, QWidget* parent);
+    void set_zoom(int zoom);
+    int zoom() const { return zoom_; }
+    // Repaints the LCD pixels of rectangle r.
+    void changed(const QRect& r) { update(scaled_rect(r, zoom_, QPoint(zoom_, zoom_))); }
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    LcdImage* images_;
+    int zoom_ = 1;
 };
 
 class FrontPanel;
@@ -98,20 +126,23 @@ class FrontPanel;
 // The enlarged display: each LCD pixel drawn 2 x 2.
 class DisplayWindow final : public QWidget {
 public:
-    explicit DisplayWindow(FrontPanel* owner);
+    DisplayWindow(FrontPanel* owner, LcdImage* images);
+    void changed(const QRect& r) { update(scaled_rect(r, 2)); }
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
 
 private:
     FrontPanel* owner_;
+    LcdImage* images_;
 };
 
 class PanelView final : public QWidget {
 public:
     explicit PanelView(QWidget* parent);
+    void set_zoom(int zoom);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -119,6 +150,7 @@ protected:
 private:
     QPixmap picture_;
     qreal picture_dpr_ = 0;
+    int zoom_ = 1, picture_zoom_ = 0;
 };
 
 class FrontPanel final : public QMainWindow, public Platform {
@@ -133,12 +165,28 @@ public:
     // Menu commands by id (the actions call this).
     void command(int id);
     QAction* action(int id) const;  // nullptr when the menu has no such command
+    QAction* keyboard_action() const { return keyboard_action_; }
+
+    // The whole panel at 1x, 2x or 3x; the window opens at 1x.
+    static constexpr int MAX_ZOOM = 3;
+    void set_zoom(int zoom);
+    int zoom() const { return zoom_; }
+    QAction* zoom_action(int zoom) const { return zoom >= 1 && zoom <= MAX_ZOOM ? zoom_actions_[zoom - 1] : nullptr; }
+    QAction* zoom_in_action() const { return zoom_in_; }
+    QAction* zoom_out_action() const { return zoom_out_; }
+    QDialog* keyboard_help() const { return keyboard_help_; }  // nullptr until first shown
 
     KeyButtonWidget* key_button(int key) const { return keys_[key]; }
     LampWidget* lamp(int i) const { return lamps_[i]; }
     LcdWidget* lcd() const { return lcd_; }
     DisplayWindow* display_window() const;  // nullptr while closed
     bool closed() const { return closed_; }
+
+    // Display updates handed to the window, and the LCD pixels they covered.
+    struct RepaintStats {
+        uint64_t updates = 0, pixels = 0;
+    };
+    RepaintStats repaint_stats() const { return stats_; }
 
     // Keyboard input of the panel (also forwarded from the enlarged display).
     bool handle_key_press(const QKeyEvent& e);
@@ -154,6 +202,7 @@ public:
     void message_box(const char* text, const char* caption, Box kind) override;
     bool ask_yes_no(const char* text, const char* caption) override;
     void movie_checks_changed(bool playing, bool recording) override;
+    void movie_pushed(int32_t value) override;
     LocalTime local_time() override;
     const char* user_locale() override;
 
@@ -161,11 +210,13 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void build_menu();
     void toggle_display();
     void about();
+    void show_keyboard_help();
     void save_screenshot();
     void sync_movie_checks();
 
@@ -175,11 +226,21 @@ private:
     LcdWidget* lcd_;
     KeyButtonWidget* keys_[KEY_COUNT];
     LampWidget* lamps_[2];
+    LcdImage images_;
     DisplayWindow* display_ = nullptr;  // hidden while closed
     QAction* actions_[10] = {};         // by command id - 90
+    QAction* keyboard_action_ = nullptr;
+    QAction* zoom_actions_[MAX_ZOOM] = {};
+    QAction* zoom_in_ = nullptr;
+    QAction* zoom_out_ = nullptr;
+    int zoom_ = 1;
+    std::map<int, int> keyboard_held_;  // physical key -> host key shown pressed
+    void release_keyboard_keys();
+    QDialog* keyboard_help_ = nullptr;
     QTimer timer1_, timer2_, delay_;
     char locale_[16] = "en";
     QString screenshot_dir_;  // the folder of the last saved screenshot
+    RepaintStats stats_;
 };
 
 }  // namespace vx
