@@ -439,6 +439,18 @@ TEST(XdslDemoLines, CommonSystemsQualifyAndTheBadLineFails) {
                     EXPECT_TRUE(end->margin == XDSL_NONE || end->margin < 0) << end->margin;
                 }
             }
+            if (c.judge == QUALIFIES) {
+                // The minimum rates a demonstrator may have picked before: the
+                // highest of each list qualifies too.
+                const ParamRecord* down = param_record(MINRATEDOWNLISTTXT);
+                const ParamRecord* up = param_record(MINRATEUPLISTTXT);
+                ASSERT_TRUE(down && down->list && up && up->list);
+                param_set_value(MINRATEDOWNLISTTXT, down->list[0]);
+                param_set_value(MINRATEUPLISTTXT, up->list[0]);
+                xdsl_estimate_run(run.get());
+                EXPECT_GE(run->remote.margin, 300) << run->remote.min_rate;
+                EXPECT_GE(run->central.margin, 300) << run->central.min_rate;
+            }
         }
         if (c.evaluation == AG9925BFTXT) {
             // The screen shows the margin the estimate found.
