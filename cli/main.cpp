@@ -33,7 +33,7 @@ using namespace vx;
 namespace {
 
 // Exit codes.
-enum Exit { EXIT_OK = 0, EXIT_MONKEY = 1, EXIT_USAGE = 2, EXIT_OUTPUT = 3 };
+enum Exit { EXIT_OK = 0, EXIT_MONKEY = 1, EXIT_USAGE = 2, EXIT_OUTPUT = 3, EXIT_LAYOUT = 4 };
 
 constexpr size_t SCRIPT_MAX_BYTES = size_t(16) << 20;
 
@@ -46,7 +46,7 @@ struct Cli {
     std::string shots = ".", gif;
     bool gallery = false;
     long long scale = 1, settle = 1000, monkey = 0, seed = 1;
-    bool want_text = false, want_state = false, want_params = false;
+    bool want_text = false, want_state = false, want_params = false, check_layout = false;
     bool stdin_taken = false;
     const uint8_t* picture = nullptr;
     bool done = false;  // --help, --version, --list-texts: printed, nothing to run
@@ -257,6 +257,10 @@ const Option OPTIONS[] = {
      }},
     {"-t", "--text", nullptr, "print the visible texts at the end: Y<TAB>X<TAB>FLAGS<TAB>TEXT",
      [](Cli& c, const char*, std::string*) { return c.want_text = true; }},
+    {"", "--check-layout", nullptr,
+     "check the layout of every screen shown: a text past an edge, drawn into another or partly drawn over is a "
+     "line 'layout: SHOT|end: KIND: \"TEXT\" at (X, Y) DETAIL' on standard error, and the exit code is 4",
+     [](Cli& c, const char*, std::string*) { return c.check_layout = true; }},
     {"", "--state", nullptr, "print \"power=P lamps=M,R ticks=T seconds=S\" at the end",
      [](Cli& c, const char*, std::string*) { return c.want_state = true; }},
     {"", "--params", nullptr,
@@ -323,7 +327,8 @@ std::string usage_text() {
          "        ENTER RIGHT ESC DOWN START (click, then 150 ms); KEY:MS (hold); wait=MS;\n"
          "        shot=NAME (the display as NAME.png in the shots folder; NAME: letters, digits, - and _)\n"
          "Exit codes: 0 success; 1 the monkey found a screen that does not switch off;\n"
-         "        2 bad usage or unusable input; 3 an output could not be written.\n";
+         "        2 bad usage or unusable input; 3 an output could not be written;\n"
+         "        4 --check-layout found a fault.\n";
     return s;
 }
 
@@ -458,17 +463,35 @@ bool write_shot(const std::string& dir, const std::string& name, int scale, std:
     return write_png(path, px.data(), LCD_W, LCD_H, scale, err);
 }
 
+// The layout faults found since the last report, as lines on standard error
+// under the name of what they lead to (a shot or the end); answers how many.
+size_t report_layout(const std::string& where) {
+    const std::vector<LayoutFault> faults = layout_take_faults();
+    for (const LayoutFault& f : faults)
+        std::fprintf(stderr, "layout: %s: %s: \"%s\" at (%d, %d) %s\n", where.c_str(), f.kind.c_str(), f.text.c_str(),
+                     f.x, f.y, f.detail.c_str());
+    return faults.size();
+}
+
 // One run of the program in one language, from program start.
 int run_once(const Cli& cli, const std::string& locale, const std::string& shots_dir) {
     std::string err;
+    layout_check_enable(cli.check_layout);
+    const std::string where = cli.locales.size() > 1 ? locale + "/" : std::string();
+    size_t layout_faults = 0;
     HeadlessOptions options = cli.options;
     options.locale = locale;
     HeadlessHost host(options);
     GifRecorder gif;
     if (!cli.gif.empty()) {
         if (!gif.open(cli.gif, int(cli.scale), &err)) return output_error("--gif " + quote_for_message(err, 400));
-        host.on_repaint = [&gif](uint64_t now) { gif.frame(display_rgb(), now); };
     }
+    // The layout is looked at whenever the screen is shown.
+    if (!cli.gif.empty() || cli.check_layout)
+        host.on_repaint = [&gif, &cli](uint64_t now) {
+            if (cli.check_layout) layout_check_screen();
+            if (!cli.gif.empty()) gif.frame(display_rgb(), now);
+        };
     host.start();
     if (cli.picture) host.show_picture(cli.picture);
     if (!cli.gif.empty()) gif.frame(display_rgb(), host.now());
@@ -483,6 +506,7 @@ int run_once(const Cli& cli, const std::string& locale, const std::string& shots
 
     std::string shot_err;
     const bool shots_ok = run_actions(host, cli.actions, [&](const std::string& name) {
+        if (cli.check_layout) layout_faults += report_layout(where + name);
         return write_shot(shots_dir, name, int(cli.scale), &shot_err);
     });
     if (!shots_ok) {
@@ -498,6 +522,10 @@ int run_once(const Cli& cli, const std::string& locale, const std::string& shots
     }
 
     host.advance(uint64_t(cli.settle));
+    if (cli.check_layout) {
+        layout_faults += report_layout(where + "end");
+        if (layout_faults > 0 && status == EXIT_OK) status = EXIT_LAYOUT;
+    }
 
     if (!cli.record.empty() && !movie_finish(&err)) {
         std::fprintf(stderr, "vornax-cli: --record %s (keys were lost)\n", quote_for_message(err, 400).c_str());

@@ -5,6 +5,12 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,6 +24,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 
 #include "host/hw.h"
@@ -26,6 +33,7 @@
 #include "host/movie.h"
 #include "host/power.h"
 #include "host/pump.h"
+#include "keyboard.h"
 #include "panel_art.h"
 
 namespace vx {
@@ -104,32 +112,11 @@ const char* const KEY_NAME[KEY_COUNT] = {
     "Right", "Esc", "Down", "Start/Stop",
 };
 
-QString vkey_name(int vk) {
-    switch (vk) {
-        case VK_BACK: return QStringLiteral("Backspace");
-        case VK_RETURN: return QStringLiteral("Enter");
-        case VK_ESCAPE: return QStringLiteral("Esc");
-        case VK_LEFT: return QStringLiteral("Left");
-        case VK_UP: return QStringLiteral("Up");
-        case VK_RIGHT: return QStringLiteral("Right");
-        case VK_DOWN: return QStringLiteral("Down");
-        case VK_L: return QStringLiteral("L");
-        default:
-            if (vk >= VK_F1 && vk <= VK_F12) return QStringLiteral("F%1").arg(vk - VK_F1 + 1);
-            return QString();
-    }
-}
-
 // The key's name and the computer keys that press it.
 QString key_tool_tip(int key) {
-    const KeypadRecord& r = KEYPAD[key];
-    QStringList keys;
-    for (int vk : {r.vkey1, r.vkey2})
-        if (vk) keys << vkey_name(vk);
-    for (int ch : {r.char1, r.char2})
-        if (ch) keys << QString(QChar(ch));
     QString tip = QString::fromLatin1(KEY_NAME[key]);
-    if (!keys.isEmpty()) tip += QStringLiteral("  (") + keys.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const std::string keys = computer_keys(key);
+    if (!keys.empty()) tip += QStringLiteral("  (") + QString::fromStdString(keys) + QLatin1Char(')');
     return tip;
 }
 
@@ -233,6 +220,7 @@ LampWidget::LampWidget(int lamp, QWidget* parent) : QWidget(parent), lamp_(lamp)
 }
 
 void LampWidget::set_state(int state) {
+    if (state == state_) return;  // measuring loops set their lamp again and again
     state_ = state;
     update();
 }
@@ -246,31 +234,45 @@ void LampWidget::paintEvent(QPaintEvent*) {
     if (state_) p.fillRect(QRectF(2, 1.5, width() - 4, 1), QColor::fromRgb(QRgb(0xFF000000u | rgb)).lighter(160));
 }
 
-LcdWidget::LcdWidget(QWidget* parent) : QWidget(parent) {
-    setGeometry(LCD_WINDOW_X, LCD_WINDOW_Y, LCD_W + 2, LCD_H + 2);
+void paint_lcd(QWidget* w, const QRect& exposed, LcdImage* images, int zoom, int border) {
+    const int dpr = std::max(1, int(std::lround(w->devicePixelRatioF())));
+    const QRect inner(border, border, LCD_W * zoom, LCD_H * zoom);
+    QPainter p(w);
+    if (!inner.contains(exposed))
+        for (const QRect& r : QRegion(exposed).subtracted(inner)) p.fillRect(r, Qt::black);
+    const QRect area = exposed & inner;
+    if (area.isEmpty()) return;
+    // The enlargement holds device pixels: the copy is 1:1.
+    const QRect source((area.x() - border) * dpr, (area.y() - border) * dpr, area.width() * dpr,
+                       area.height() * dpr);
+    p.drawImage(area, images->scaled(zoom * dpr), source);
+}
+
+LcdWidget::LcdWidget(LcdImage* images, QWidget* parent) : QWidget(parent), images_(images) {
+    set_zoom(1);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
 }
 
-void LcdWidget::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::black);  // the one-pixel border
-    p.drawImage(QRect(1, 1, LCD_W, LCD_H), display_image());  // whole pixels, nearest neighbour
+void LcdWidget::set_zoom(int zoom) {
+    zoom_ = zoom;
+    setGeometry(LCD_WINDOW_X * zoom, LCD_WINDOW_Y * zoom, (LCD_W + 2) * zoom, (LCD_H + 2) * zoom);
+    update();
 }
 
-DisplayWindow::DisplayWindow(FrontPanel* owner)
+void LcdWidget::paintEvent(QPaintEvent* e) { paint_lcd(this, e->rect(), images_, zoom_, zoom_); }
+
+DisplayWindow::DisplayWindow(FrontPanel* owner, LcdImage* images)
     : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
-      owner_(owner) {
+      owner_(owner),
+      images_(images) {
     setWindowTitle(QStringLiteral("Demo Display"));
     setFixedSize(2 * LCD_W, 2 * LCD_H);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void DisplayWindow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.drawImage(rect(), display_image());
-}
+void DisplayWindow::paintEvent(QPaintEvent* e) { paint_lcd(this, e->rect(), images_, 2, 0); }
 
 void DisplayWindow::keyPressEvent(QKeyEvent* e) {
     if (!owner_->handle_key_press(*e)) QWidget::keyPressEvent(e);
@@ -310,7 +312,7 @@ FrontPanel::FrontPanel(bool copy_enabled) : copy_enabled_(copy_enabled) {
 
     view_ = new PanelView(this);
     setCentralWidget(view_);
-    lcd_ = new LcdWidget(view_);
+    lcd_ = new LcdWidget(&images_, view_);
     for (int k = 0; k < KEY_COUNT; ++k) {
         keys_[k] = new KeyButtonWidget(k, view_);
         // Ignored while a movie plays (key_event answers false).
@@ -356,6 +358,9 @@ void FrontPanel::build_menu() {
     add(file, "E&xit", CMD_EXIT);
     if (copy_enabled_) add(menuBar(), "&Copy", CMD_COPY);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    keyboard_action_ = help->addAction(QStringLiteral("&Keyboard"));
+    keyboard_action_->setMenuRole(QAction::NoRole);
+    connect(keyboard_action_, &QAction::triggered, this, [this] { show_keyboard_help(); });
     add(help, "&About", CMD_ABOUT);
 }
 
@@ -394,7 +399,7 @@ void FrontPanel::toggle_display() {
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     QPoint origin = s ? s->availableGeometry().topLeft() : QPoint(0, 0);
     move(origin + QPoint(220, 180));
-    if (!display_) display_ = new DisplayWindow(this);
+    if (!display_) display_ = new DisplayWindow(this, &images_);
     display_->move(origin);
     display_->show();
 }
@@ -404,6 +409,44 @@ void FrontPanel::about() {
                     this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+// The keyboard table, beside the panel: keys can be typed while it is open.
+void FrontPanel::show_keyboard_help() {
+    if (!keyboard_help_) {
+        keyboard_help_ = new QDialog(this);
+        keyboard_help_->setWindowTitle(QStringLiteral("Keyboard"));
+        auto* layout = new QVBoxLayout(keyboard_help_);
+        auto* note = new QLabel(QStringLiteral("Each key of the instrument answers to a mouse click and to these "
+                                               "computer keys.\nCombinations with Ctrl or Alt press no instrument key."),
+                                keyboard_help_);
+        layout->addWidget(note);
+        const std::vector<KeyboardRow> rows = keyboard_table();
+        auto* table = new QTableWidget(int(rows.size()), 2, keyboard_help_);
+        table->setHorizontalHeaderLabels({QStringLiteral("Instrument key"), QStringLiteral("Computer keys")});
+        table->verticalHeader()->hide();
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->setSelectionMode(QAbstractItemView::NoSelection);
+        table->setFocusPolicy(Qt::NoFocus);
+        for (int i = 0; i < int(rows.size()); ++i) {
+            table->setItem(i, 0, new QTableWidgetItem(QString::fromStdString(rows[size_t(i)].instrument)));
+            table->setItem(i, 1, new QTableWidgetItem(QString::fromStdString(rows[size_t(i)].computer)));
+        }
+        table->resizeColumnsToContents();
+        table->resizeRowsToContents();
+        table->horizontalHeader()->setStretchLastSection(true);
+        int h = table->horizontalHeader()->height() + 2 * table->frameWidth();
+        for (int i = 0; i < table->rowCount(); ++i) h += table->rowHeight(i);
+        table->setMinimumHeight(h);
+        table->setMinimumWidth(table->horizontalHeader()->length() + 2 * table->frameWidth() + 24);
+        layout->addWidget(table);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, keyboard_help_);
+        connect(buttons, &QDialogButtonBox::rejected, keyboard_help_, &QDialog::hide);
+        layout->addWidget(buttons);
+    }
+    keyboard_help_->show();
+    keyboard_help_->raise();
+    keyboard_help_->activateWindow();
 }
 
 // PNG of the display at 1x or 2x, chosen by the file type of the dialog.
@@ -428,7 +471,8 @@ void FrontPanel::sync_movie_checks() {
 }
 
 bool FrontPanel::handle_key_press(const QKeyEvent& e) {
-    if (e.modifiers() & Qt::AltModifier) return false;  // system keys: the menu's mnemonics
+    // Combinations belong to the menus and the window system.
+    if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     const int count = std::max(1, e.count());
     bool accepted = false;
     int k = find_vkey(virtual_key(e));
@@ -472,6 +516,13 @@ void FrontPanel::closeEvent(QCloseEvent* e) {
 
 void FrontPanel::wait_and_dispatch() {
     if (closed_) throw HostShutdown{};
+    // While the power key unwinds the firmware the pump drops what was
+    // drawn without a repaint: the next one compares every pixel.
+    const int ps = power_state();
+    if (ps != POWER_OFF && ps != POWER_RUNNING)
+        images_.invalidate();
+    else if (images_.invalid())
+        repaint_display();
     // Objects Qt scheduled for deletion: there is no outer event loop to do it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -486,8 +537,12 @@ bool FrontPanel::start_delay_timer(int ms) {
 void FrontPanel::stop_delay_timer() { delay_.stop(); }
 
 void FrontPanel::repaint_display() {
-    lcd_->update();
-    if (display_window()) display_->update();
+    const QRect changed = images_.update();
+    if (changed.isNull()) return;  // drawn again as it was
+    stats_.updates++;
+    stats_.pixels += uint64_t(changed.width()) * uint64_t(changed.height());
+    lcd_->changed(changed);
+    if (display_window()) display_->changed(changed);
 }
 
 void FrontPanel::lamp_changed(int lamp, int state) {

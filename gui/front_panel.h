@@ -11,8 +11,10 @@
 
 #include "host/panel.h"
 #include "host/platform.h"
+#include "lcd_image.h"
 
 class QAction;
+class QDialog;
 class QKeyEvent;
 
 namespace vx {
@@ -84,13 +86,25 @@ private:
     int state_ = 0;
 };
 
-// The LCD window: 320 x 240 inside a one-pixel border.
+// Paints LCD pixels from the images, each pixel `zoom` x `zoom` (times
+// the device pixel ratio), inside a border `border` pixels wide.
+void paint_lcd(QWidget* w, const QRect& exposed, LcdImage* images, int zoom, int border);
+
+// The LCD window: 320 x 240 inside a one-pixel border, both times the zoom.
 class LcdWidget final : public QWidget {
 public:
-    explicit LcdWidget(QWidget* parent);
+    LcdWidget(LcdImage* images, QWidget* parent);
+    void set_zoom(int zoom);
+    int zoom() const { return zoom_; }
+    // Repaints the LCD pixels of rectangle r.
+    void changed(const QRect& r) { update(scaled_rect(r, zoom_, QPoint(zoom_, zoom_))); }
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    LcdImage* images_;
+    int zoom_ = 1;
 };
 
 class FrontPanel;
@@ -98,15 +112,17 @@ class FrontPanel;
 // The enlarged display: each LCD pixel drawn 2 x 2.
 class DisplayWindow final : public QWidget {
 public:
-    explicit DisplayWindow(FrontPanel* owner);
+    DisplayWindow(FrontPanel* owner, LcdImage* images);
+    void changed(const QRect& r) { update(scaled_rect(r, 2)); }
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
 
 private:
     FrontPanel* owner_;
+    LcdImage* images_;
 };
 
 class PanelView final : public QWidget {
@@ -133,12 +149,20 @@ public:
     // Menu commands by id (the actions call this).
     void command(int id);
     QAction* action(int id) const;  // nullptr when the menu has no such command
+    QAction* keyboard_action() const { return keyboard_action_; }
+    QDialog* keyboard_help() const { return keyboard_help_; }  // nullptr until first shown
 
     KeyButtonWidget* key_button(int key) const { return keys_[key]; }
     LampWidget* lamp(int i) const { return lamps_[i]; }
     LcdWidget* lcd() const { return lcd_; }
     DisplayWindow* display_window() const;  // nullptr while closed
     bool closed() const { return closed_; }
+
+    // Display updates handed to the window, and the LCD pixels they covered.
+    struct RepaintStats {
+        uint64_t updates = 0, pixels = 0;
+    };
+    RepaintStats repaint_stats() const { return stats_; }
 
     // Keyboard input of the panel (also forwarded from the enlarged display).
     bool handle_key_press(const QKeyEvent& e);
@@ -166,6 +190,7 @@ private:
     void build_menu();
     void toggle_display();
     void about();
+    void show_keyboard_help();
     void save_screenshot();
     void sync_movie_checks();
 
@@ -175,11 +200,15 @@ private:
     LcdWidget* lcd_;
     KeyButtonWidget* keys_[KEY_COUNT];
     LampWidget* lamps_[2];
+    LcdImage images_;
     DisplayWindow* display_ = nullptr;  // hidden while closed
     QAction* actions_[10] = {};         // by command id - 90
+    QAction* keyboard_action_ = nullptr;
+    QDialog* keyboard_help_ = nullptr;
     QTimer timer1_, timer2_, delay_;
     char locale_[16] = "en";
     QString screenshot_dir_;  // the folder of the last saved screenshot
+    RepaintStats stats_;
 };
 
 }  // namespace vx

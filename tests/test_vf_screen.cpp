@@ -459,6 +459,7 @@ TEST_F(VfScreenRun, AnEventCounterThatHasEndedIgnoresStart) {
     EXPECT_TRUE(host->shows("5 min"));
     keys("START", 301000);
     EXPECT_FALSE(host->shows("MEASURING IN PROGRESS")) << host->text_dump();
+    EXPECT_FALSE(host->shows("PRESS START"));  // START does nothing more
     keys("START", 1500);
     EXPECT_FALSE(host->shows("MEASURING IN PROGRESS"));
     EXPECT_EQ(lamp_state(LAMP_MEAS), 0);
@@ -736,7 +737,7 @@ TEST_F(VfScreenRun, SpectrumZoomCentresTheCursorValue) {
         keys(s.key);
         std::vector<std::pair<int, std::string>> labels;
         for (const TextRun& t : host->text())
-            if (t.x == 0 && t.y >= 20 && t.y < 150) labels.push_back({t.y, t.text});
+            if (t.x == 3 && t.y >= 20 && t.y < 150) labels.push_back({t.y, t.text});
         ASSERT_GE(labels.size(), 2u) << host->text_dump();
         std::sort(labels.begin(), labels.end());
         std::string top = labels[0].second;

@@ -168,7 +168,9 @@ TEST(VfViewerFormat, ValuesByModeWithFineFormatAndNoValue) {
         {-32767, TRANSRECTXT, 1, 0, 0, 1, "    ??? "},
         {6006, IMPEDANCETXT, 0, 0, 0, 3, "    601 Ohm"},
         {1500, GROUPDELAYTXT, VARIANT_DELAY_VIEW, 0, 0, 3, "  1.500 ms"},
-        {-8000, NOISETXT, 0, 0, 0, 3, "  -80.0 dBm0p"},
+        {-8000, NOISETXT, 0, 0, 0, 3, "  -80.0 dBm"},  // the noise rows are in the graph's unit
+        {-8000, NOISETXT, 0, DBMPHZTXT, 0, 3, "  -80.0 dBm/Hz"},
+        {-8000, NOISEWITHTONETXT, 0, 0, 0, 3, "  -80.0 dBm0p"},
         {-2, IMPULSIVENOISETXT, 1, 0, 0, 3, "  65534 "},
         {2500, LOSSTXT, VARIANT_PER_LENGTH, 0, 0, 3, "   25.0 dB/km"},
         {123, VFVOLTAGETXT, 0, 0, 0, 3, "     12 V"},
@@ -402,10 +404,10 @@ TEST(VfViewerList, LimitAndMaximumMarks) {
         list_view(list);
     });
     const HeadlessHost& h = *run.host;
-    EXPECT_EQ(run_at(h, 80, 26), "  -20.0 dBm0p *");         // above -30.00; below the maximum
-    EXPECT_EQ(run_at(h, 80, 26 + 11), "  -35.0 dBm0p * *");  // above the stricter -40.00 and the maximum
-    EXPECT_EQ(run_at(h, 80, 26 + 22), "  -45.0 dBm0p * *");  // above -50.00 and the maximum
-    EXPECT_EQ(run_at(h, 80, 26 + 33), "  -60.0 dBm0p *");    // passes -50.00; above the maximum -70.00
+    EXPECT_EQ(run_at(h, 80, 26), "  -20.0 dBm *");         // above -30.00; below the maximum
+    EXPECT_EQ(run_at(h, 80, 26 + 11), "  -35.0 dBm * *");  // above the stricter -40.00 and the maximum
+    EXPECT_EQ(run_at(h, 80, 26 + 22), "  -45.0 dBm * *");  // above -50.00 and the maximum
+    EXPECT_EQ(run_at(h, 80, 26 + 33), "  -60.0 dBm *");    // passes -50.00; above the maximum -70.00
 }
 
 }  // namespace

@@ -14,15 +14,19 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTableWidget>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "front_panel.h"
+#include "keyboard.h"
 #include "host/hw.h"
 #include "host/keyring.h"
 #include "host/lcd.h"
 #include "host/movie.h"
 #include "host/power.h"
+#include "host/pump.h"
 
 using namespace vx;
 
@@ -85,6 +89,42 @@ QMenu* submenu(const QList<QAction*>& actions, const QString& text) {
     return nullptr;
 }
 
+// The key event a computer key name of the keyboard table stands for.
+struct Typed {
+    int qt_key;
+    Qt::KeyboardModifiers mods;
+    QString text;
+};
+std::vector<Typed> typed_by(const QString& name) {
+    static const std::map<QString, Typed> NAMED = {
+        {"Up arrow", {Qt::Key_Up, {}, ""}},          {"Down arrow", {Qt::Key_Down, {}, ""}},
+        {"Left arrow", {Qt::Key_Left, {}, ""}},      {"Right arrow", {Qt::Key_Right, {}, ""}},
+        {"Backspace", {Qt::Key_Backspace, {}, "\b"}}, {"Return", {Qt::Key_Return, {}, "\r"}},
+        {"Enter", {Qt::Key_Enter, Qt::KeypadModifier, "\r"}}, {"Escape", {Qt::Key_Escape, {}, "\x1b"}},
+    };
+    if (auto it = NAMED.find(name); it != NAMED.end()) return {it->second};
+    if (name.size() >= 2 && name[0] == 'F') return {{Qt::Key_F1 + name.mid(1).toInt() - 1, {}, ""}};
+    if (name.size() != 1) return {};
+    const QChar c = name[0];
+    if (c.isLetter())  // the letter key, either case
+        return {{Qt::Key_A + (c.toUpper().unicode() - 'A'), {}, QString(c.toLower())},
+                {Qt::Key_A + (c.toUpper().unicode() - 'A'), Qt::ShiftModifier, QString(c.toUpper())}};
+    return {{int(c.unicode()), {}, QString(c)}};  // Qt's key codes of ASCII signs are their codes
+}
+
+// The rows of the first Markdown table under a "## Keyboard" heading.
+QStringList readme_keyboard_rows(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    QStringList rows;
+    int i = int(lines.indexOf(QStringLiteral("## Keyboard")));
+    if (i < 0) return {};
+    while (++i < lines.size() && !lines[i].startsWith(QLatin1Char('|'))) {}
+    for (i += 2; i < lines.size() && lines[i].startsWith(QLatin1Char('|')); ++i) rows << lines[i];
+    return rows;
+}
+
 }  // namespace
 
 class FrontPanelTest : public QObject {
@@ -123,6 +163,18 @@ class FrontPanelTest : public QObject {
         lcd_fill_rect(10, 20, 29, 39, 2, 0);
         lcd_set_pixel(319, 239, 2, 0);
         lcd_show_page(0);
+        pump();
+    }
+    // The LCD window as grabbed, checked against the mirror pixel for pixel.
+    void expect_lcd_shows_the_mirror(QWidget* w, int factor, QPoint origin) {
+        const QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const uint32_t* m = lcd_mirror();
+        for (int y = 0; y < LCD_H * factor; ++y)
+            for (int x = 0; x < LCD_W * factor; ++x) {
+                const QRgb want = 0xFF000000u | m[(y / factor) * LCD_W + x / factor];
+                if (img.pixel(origin.x() + x, origin.y() + y) != want)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 of %3x").arg(x).arg(y).arg(factor)));
+            }
     }
 
 private slots:
@@ -187,7 +239,7 @@ private slots:
         QVERIFY(!panel_->action(CMD_MOVIE_PLAY)->isChecked());
         QMenu* help = submenu(top, "&Help");
         QVERIFY(help);
-        QCOMPARE(texts(help->actions()), QStringList{"&About"});
+        QCOMPARE(texts(help->actions()), (QStringList{"&Keyboard", "&About"}));
         QCOMPARE(panel_->action(CMD_COPY) != nullptr, copy);
     }
 
@@ -293,6 +345,15 @@ private slots:
         QTest::newRow("F11") << int(Qt::Key_F11) << 0 << "" << -1;
         QTest::newRow("Alt+S") << int(Qt::Key_S) << int(Qt::AltModifier) << "s" << -1;
         QTest::newRow("Ctrl+S") << int(Qt::Key_S) << int(Qt::ControlModifier) << "\x13" << -1;
+        QTest::newRow("Ctrl+L") << int(Qt::Key_L) << int(Qt::ControlModifier) << "\x0c" << -1;
+        QTest::newRow("Ctrl+F1") << int(Qt::Key_F1) << int(Qt::ControlModifier) << "" << -1;
+        QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << int(Qt::ControlModifier) << "" << -1;
+        QTest::newRow("Ctrl+-") << int(Qt::Key_Minus) << int(Qt::ControlModifier) << "-" << -1;
+        QTest::newRow("Ctrl+Shift+#") << int(Qt::Key_NumberSign) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                      << "#" << -1;
+        QTest::newRow("Alt+F12") << int(Qt::Key_F12) << int(Qt::AltModifier) << "" << -1;
+        QTest::newRow("Alt+7") << int(Qt::Key_7) << int(Qt::AltModifier) << "7" << -1;
+        QTest::newRow("Meta+Return") << int(Qt::Key_Return) << int(Qt::MetaModifier) << "\r" << -1;
     }
     void keyboard_keys_and_characters_press_their_keys() {
         QFETCH(int, qt_key);
@@ -309,6 +370,65 @@ private slots:
         }
         key(QEvent::KeyRelease, qt_key, Qt::KeyboardModifiers(mods), text);
         QCOMPARE(key_held(), 0);
+    }
+
+    void keyboard_table_lists_what_the_key_handler_presses() {
+        // Every computer key the table names presses its instrument key...
+        for (const KeyboardRow& row : keyboard_table()) {
+            for (int k = row.first_key; k <= row.last_key; ++k) {
+                const QString keys = QString::fromStdString(computer_keys(k));
+                if (row.computer == "(mouse only)") QVERIFY(keys.isEmpty());
+                for (const QString& name : keys.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+                    const std::vector<Typed> events = typed_by(name);
+                    QVERIFY2(!events.empty(), qPrintable(name));
+                    for (const Typed& t : events) {
+                        arm();
+                        key(QEvent::KeyPress, t.qt_key, t.mods, t.text);
+                        key(QEvent::KeyRelease, t.qt_key, t.mods, t.text);
+                        QVERIFY2(pushes_.values() == std::vector<int32_t>{k}, qPrintable(name));
+                    }
+                }
+            }
+        }
+        // ...and every key that presses one is in the table.
+        auto listed = [](int k, const QString& name) {
+            return QString::fromStdString(computer_keys(k))
+                .split(QStringLiteral(", "))
+                .contains(name, Qt::CaseInsensitive);
+        };
+        for (int c = 33; c < 127; ++c) {
+            arm();
+            key(QEvent::KeyPress, 0, {}, QString(QChar(c)));
+            key(QEvent::KeyRelease, 0, {}, QString(QChar(c)));
+            for (int32_t k : pushes_.values()) QVERIFY2(listed(k, QString(QChar(c))), qPrintable(QString(QChar(c))));
+        }
+        for (int f = 0; f < 24; ++f) {
+            arm();
+            key(QEvent::KeyPress, Qt::Key_F1 + f, {}, QString());
+            key(QEvent::KeyRelease, Qt::Key_F1 + f, {}, QString());
+            for (int32_t k : pushes_.values()) QVERIFY(listed(k, QStringLiteral("F%1").arg(f + 1)));
+        }
+    }
+
+    void help_keyboard_and_the_readme_show_the_table() {
+        panel_->keyboard_action()->trigger();
+        QDialog* d = panel_->keyboard_help();
+        QVERIFY(d && d->isVisible());
+        auto* table = d->findChild<QTableWidget*>();
+        QVERIFY(table);
+        const std::vector<KeyboardRow> rows = keyboard_table();
+        QCOMPARE(table->rowCount(), int(rows.size()));
+        QStringList expected;
+        for (int i = 0; i < int(rows.size()); ++i) {
+            QCOMPARE(table->item(i, 0)->text(), QString::fromStdString(rows[size_t(i)].instrument));
+            QCOMPARE(table->item(i, 1)->text(), QString::fromStdString(rows[size_t(i)].computer));
+            expected << QStringLiteral("| %1 | %2 |").arg(QString::fromStdString(rows[size_t(i)].instrument),
+                                                          QString::fromStdString(rows[size_t(i)].computer));
+        }
+        QCOMPARE(readme_keyboard_rows(QStringLiteral(VORNAX_SOURCE_DIR "/README.md")), expected);
+        // Keys still reach the instrument while the table is open.
+        key(QEvent::KeyPress, Qt::Key_F12, {}, QString());
+        QCOMPARE(pushes_.values(), std::vector<int32_t>{HK_POWER});
     }
 
     void keyboard_auto_repeat_pushes_the_plain_key_data() {
@@ -414,12 +534,14 @@ private slots:
     void lcd_shows_the_mirror_and_is_black_while_dark() {
         draw_test_pattern();
         lcd_show_page(-1);
+        pump();
         QImage dark = panel_->lcd()->grab().toImage();
         QCOMPARE(dark.size(), QSize(322, 242));
         QCOMPARE(dark.pixel(15, 25), qRgb(0, 0, 0));
         QCOMPARE(dark.pixel(161, 121), qRgb(0, 0, 0));
 
         lcd_show_page(0);
+        pump();
         QImage lit = panel_->lcd()->grab().toImage();
         QCOMPARE(lit.pixel(0, 0), qRgb(0, 0, 0));             // border
         QCOMPARE(lit.pixel(321, 241), qRgb(0, 0, 0));
@@ -428,6 +550,37 @@ private slots:
         QCOMPARE(lit.pixel(30, 40), qRgb(255, 0, 0));         // LCD (29, 39)
         QCOMPARE(lit.pixel(31, 41), qRgb(255, 255, 179));
         QCOMPARE(lit.pixel(320, 240), qRgb(255, 0, 0));       // LCD (319, 239)
+    }
+
+    void repaints_cover_only_what_changed() {
+        draw_test_pattern();
+        panel_->action(CMD_DISPLAY)->trigger();
+        const FrontPanel::RepaintStats s0 = panel_->repaint_stats();
+        // Drawn again as it was: nothing to repaint.
+        lcd_fill_rect(0, 0, 319, 239, 0, 0);
+        lcd_fill_rect(10, 20, 29, 39, 2, 0);
+        lcd_set_pixel(319, 239, 2, 0);
+        pump();
+        QCOMPARE(panel_->repaint_stats().updates, s0.updates);
+        // A wide redraw that changes two pixels repaints their rectangle.
+        lcd_fill_rect(0, 100, 319, 110, 0, 0);
+        lcd_set_pixel(40, 102, 1, 0);
+        lcd_set_pixel(42, 105, 2, 0);
+        pump();
+        QCOMPARE(panel_->repaint_stats().updates, s0.updates + 1);
+        QCOMPARE(panel_->repaint_stats().pixels, s0.pixels + 3 * 4);
+        expect_lcd_shows_the_mirror(panel_->lcd(), 1, QPoint(1, 1));
+        expect_lcd_shows_the_mirror(panel_->display_window(), 2, QPoint(0, 0));
+    }
+
+    void drawing_while_the_power_key_unwinds_is_shown_afterwards() {
+        draw_test_pattern();
+        set_power_state(POWER_OFF_REQUESTED);  // the pump does not repaint
+        lcd_fill_rect(100, 100, 120, 120, 1, 0);
+        pump();
+        set_power_state(POWER_OFF);
+        pump();
+        expect_lcd_shows_the_mirror(panel_->lcd(), 1, QPoint(1, 1));
     }
 
     void enlarged_display_doubles_every_pixel_and_toggles() {

@@ -71,21 +71,53 @@ int draw_char(uint8_t code) {
     return g.width;
 }
 
-void draw_string(const char* text) {
-    if (!text) return;
+namespace {
+
+// The columns of text from its first to its last character that is no
+// space: what must fit on the screen.
+void inked_span(const char* text, RunPlacement* p) {
+    const FontRecord& f = current();
+    const int slot = language_slot();
+    int64_t sum = 0, first = -1, inked = 0;
+    for (const char* c = text; *c && sum < INT_MAX; ++c) {
+        if (*c != ' ' && first < 0) first = sum;
+        sum += glyph_of(f, uint8_t(*c), slot).width;
+        if (*c != ' ') inked = sum;
+    }
+    p->lead = first < 0 ? 0 : first;
+    p->wanted_width = inked;
+}
+
+// Draws text at the cursor, which the caller may have clamped from wanted_x.
+void draw_string_from(const char* text, int64_t wanted_x) {
     const int32_t x0 = g_scr.cursor_x;
     int32_t end = x0;  // the cursor after the last drawn cell (a cut parks it at 320)
     int drawn = 0;
     // Every width is at least 1, so once a character is cut at an edge every
     // later one is cut too: the drawn bytes are a prefix of the text.
+    // Cells are kept for the runs that start on the screen.
+    int32_t ends[SCREEN_W];
     for (const char* p = text; *p; ++p) {
         if (draw_char(uint8_t(*p)) == 0) break;
         end = g_scr.cursor_x;
+        if (drawn < SCREEN_W) ends[drawn] = end;
         ++drawn;
     }
-    if (drawn > 0)
-        readback_record(x0, g_scr.cursor_y, end - x0, font_height(), current_font(), g_scr.fg, g_scr.bg, text, drawn,
-                        language_slot() == LANG_RU);
+    RunPlacement placement;
+    if (layout_check_enabled()) {
+        placement.wanted_x = wanted_x;
+        inked_span(text, &placement);
+        placement.whole = text;
+        placement.cell_ends = drawn <= SCREEN_W ? ends : nullptr;
+    }
+    readback_record(x0, g_scr.cursor_y, end - x0, font_height(), current_font(), g_scr.fg, g_scr.bg, text, drawn,
+                    language_slot() == LANG_RU, layout_check_enabled() ? &placement : nullptr);
+}
+
+}  // namespace
+
+void draw_string(const char* text) {
+    if (text) draw_string_from(text, g_scr.cursor_x);
 }
 
 int string_width(const char* text) {
@@ -98,15 +130,17 @@ int string_width(const char* text) {
 }
 
 void draw_string_right(const char* text) {
+    if (!text) return;
     int64_t x = int64_t(g_scr.cursor_x) - string_width(text);
     g_scr.cursor_x = int32_t(x < 0 ? 0 : x);
-    draw_string(text);
+    draw_string_from(text, x);
 }
 
 void draw_string_centred(const char* text) {
+    if (!text) return;
     int64_t x = int64_t(g_scr.cursor_x) - string_width(text) / 2;
     g_scr.cursor_x = int32_t(x < 0 ? 0 : x);
-    draw_string(text);
+    draw_string_from(text, x);
 }
 
 int vdraw_formatted(const char* format, va_list args) {

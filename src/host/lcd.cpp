@@ -27,6 +27,7 @@ void widen(Rect& r, bool* valid, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 // Pixels (x1..x2, y1..y2) got new indices.
 void drawn(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     widen(g_lcd.dirty_rect, &g_lcd.dirty, x1, y1, x2, y2);
+    widen(g_lcd.changed_rect, &g_lcd.changed, x1, y1, x2, y2);
     if (!g_lcd.eager) widen(g_lcd.stale_rect, &g_lcd.stale, x1, y1, x2, y2);
 }
 
@@ -66,6 +67,13 @@ const uint32_t* lcd_mirror() {
 }
 
 void lcd_clean() { g_lcd.dirty = false; }
+
+bool lcd_take_changes(Rect* out) {
+    if (!g_lcd.changed) return false;
+    *out = g_lcd.changed_rect;
+    g_lcd.changed = false;
+    return true;
+}
 
 void lcd_set_pixel(int32_t x, int32_t y, int32_t colour, int32_t page) {
     if (page != 0 || !ok_colour(colour) || !in_x(x) || !in_y(y)) return;

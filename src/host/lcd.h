@@ -17,6 +17,8 @@ struct LcdSurface {
     int shown_page;                 // -1 dark, 0 shown
     bool dirty;
     Rect dirty_rect;  // drawn since the last repaint, valid while dirty; a page change covers the screen
+    bool changed;
+    Rect changed_rect;  // drawn since lcd_take_changes(), valid while changed
 
     // The mirror (0x00RRGGBB as drawn, in the palette of the moment): read
     // it through lcd_mirror(). It is brought up to date on demand: drawing
@@ -41,6 +43,9 @@ void lcd_hline(int32_t x1, int32_t y, int32_t x2, int32_t colour, int32_t page);
 void lcd_show_page(int32_t page);
 void lcd_copy_to_clipboard();
 void lcd_clean();  // the pump repainted: nothing is dirty
+// The rectangle drawn since the last call (false when nothing was): the
+// screen read-back looks only there.
+bool lcd_take_changes(Rect* out);
 
 // The mirror, up to date: LCD_W * LCD_H pixels row by row.
 const uint32_t* lcd_mirror();

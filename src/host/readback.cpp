@@ -1,6 +1,8 @@
 #include "host/readback.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 #include "host/lcd.h"
 
@@ -8,14 +10,31 @@ namespace vx {
 
 namespace {
 
+struct Box {
+    int x, y, w, h;
+};
+
+struct Cell {
+    int x0, x1;  // screen columns x0..x1 - 1, inside the record
+    int index;   // byte of the text
+};
+
 struct Record {
     int x, y, w, h, font, fg, bg;
     std::string text;
     std::vector<uint8_t> pixels;  // colour indices as drawn, row by row
+    // Layout check only.
+    std::string bytes;         // the text as drawn, screen bytes
+    bool cyrillic = false;
+    std::vector<Cell> cells;  // one per drawn character
+    std::vector<Box> covers;  // boxes drawn over it on purpose
 };
 
 std::vector<Record> s_runs;
 constexpr size_t PRUNE_AT = 1024;
+
+bool s_layout = false;
+std::vector<LayoutFault> s_faults;
 
 int invert_colour(int c) {
     switch (c) {
@@ -43,8 +62,92 @@ int visibility(const Record& r) {
     return same ? 1 : 2;
 }
 
-bool overlaps(const Record& a, const Record& b) {
+// Two boxes (records or boxes) share a pixel.
+template <class A, class B>
+bool overlaps(const A& a, const B& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool inside(const Box& b, int x, int y) { return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h; }
+
+// How a run's characters look now, leaving out the pixels of boxes (later
+// runs own them). A character shows while every pixel left to look at is
+// as drawn, or every one inverted; it is broken when some of them changed
+// otherwise. Characters without ink left to look at (spaces, covered ones)
+// say nothing.
+struct Look {
+    int showing = 0, broken = 0;
+    std::string broken_bytes;  // the broken characters, in order
+};
+
+Look look(const Record& r, std::vector<Box> boxes) {
+    boxes.insert(boxes.end(), r.covers.begin(), r.covers.end());
+    Look out;
+    for (const Cell& c : r.cells) {
+        bool ink = false, same = true, inverted = true;
+        for (int yy = r.y; yy < r.y + r.h; ++yy) {
+            const uint8_t* was = r.pixels.data() + size_t(yy - r.y) * size_t(r.w);
+            const uint32_t* now = g_lcd.index + yy * LCD_W;
+            for (int xx = c.x0; xx < c.x1; ++xx) {
+                if (std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return inside(b, xx, yy); }))
+                    continue;
+                const uint8_t w = was[xx - r.x];
+                ink = ink || (w == r.fg && r.fg != r.bg);
+                same = same && now[xx] == w;
+                inverted = inverted && int(now[xx]) == invert_colour(w);
+            }
+        }
+        if (!ink) continue;
+        if (same || inverted) {
+            ++out.showing;
+        } else {
+            ++out.broken;
+            out.broken_bytes += r.bytes[size_t(c.index)];
+        }
+    }
+    return out;
+}
+
+// A run drawn into by later runs (their boxes), kept until the next look at
+// the screen: a fault if it then still shows beside them.
+struct Covered {
+    Record run;
+    std::vector<Box> by;
+    std::string by_text;
+    int by_x, by_y;
+};
+std::vector<Covered> s_covered;
+
+
+void add_fault(LayoutFault f) {
+    for (const LayoutFault& o : s_faults)
+        if (o.kind == f.kind && o.text == f.text && o.x == f.x && o.y == f.y) return;
+    s_faults.push_back(std::move(f));
+}
+
+std::string utf8_of(std::string_view bytes, bool cyrillic);
+
+void check_edges(int y, int height, const char* text, int length, bool cyrillic, const RunPlacement& p) {
+    const std::string_view whole(p.whole);
+    if (whole.find_first_not_of(' ') == std::string_view::npos) return;
+    const int64_t last = p.wanted_x + p.wanted_width - 1;
+    std::string detail;
+    if (p.wanted_x + p.lead < 0) detail = "starts at x " + std::to_string(p.wanted_x + p.lead);
+    if (last > LCD_W - 1) {
+        if (!detail.empty()) detail += ", ";
+        detail += "ends at x " + std::to_string(last);
+    }
+    if (int64_t(y) + height > LCD_H) {
+        if (!detail.empty()) detail += ", ";
+        detail += "ends at y " + std::to_string(int64_t(y) + height - 1);
+    }
+    if (detail.empty()) return;
+    if (size_t(length) < whole.size()) {
+        detail += length > 0 ? ", cut after \"" + utf8_of(std::string_view(text, size_t(length)), cyrillic) + "\""
+                             : ", not drawn";
+    }
+    add_fault({"off screen", utf8_of(whole, cyrillic), int(std::clamp<int64_t>(p.wanted_x, INT32_MIN, INT32_MAX)), y,
+               detail});
 }
 
 void append_utf8(std::string& out, uint32_t cp) {
@@ -73,6 +176,12 @@ uint32_t symbol(uint8_t c) {
     return 0x2588;
 }
 
+std::string utf8_of(std::string_view bytes, bool cyrillic) {
+    std::string out;
+    for (char c : bytes) out += screen_byte_utf8(uint8_t(c), cyrillic);
+    return out;
+}
+
 }  // namespace
 
 std::string screen_byte_utf8(uint8_t c, bool cyrillic) {
@@ -87,11 +196,18 @@ std::string screen_byte_utf8(uint8_t c, bool cyrillic) {
     return out;
 }
 
-void readback_reset() { s_runs.clear(); }
-void readback_clear() { s_runs.clear(); }
+void readback_reset() {
+    s_runs.clear();
+    s_covered.clear();
+}
+void readback_clear() {
+    s_runs.clear();
+    s_covered.clear();
+}
 
 void readback_record(int x, int y, int width, int height, int font, int fg, int bg, const char* text, int length,
-                     bool cyrillic) {
+                     bool cyrillic, const RunPlacement* placement) {
+    if (s_layout && placement && placement->whole) check_edges(y, height, text, length, cyrillic, *placement);
     if (width <= 0 || height <= 0 || length <= 0) return;
     // Only the cells on the screen count.
     int x0 = std::max(x, 0), y0 = std::max(y, 0);
@@ -104,10 +220,83 @@ void readback_record(int x, int y, int width, int height, int font, int fg, int 
         const uint32_t* row = g_lcd.index + yy * LCD_W + r.x;
         for (int k = 0; k < r.w; ++k) r.pixels.push_back(uint8_t(row[k]));
     }
+    if (s_layout) {
+        r.bytes.assign(text, size_t(length));
+        r.cyrillic = cyrillic;
+        int start = x;
+        for (int i = 0; i < length; ++i) {
+            // Without cell edges the run is one character.
+            const int end = placement && placement->cell_ends ? placement->cell_ends[i] : x + width;
+            const int a = std::max(start, x0), b = std::min(end, x1);
+            if (a < b) r.cells.push_back({a, b, i});
+            start = end;
+            if (!(placement && placement->cell_ends)) break;
+        }
+        // A visible run drawn into: the new cells are opaque, so it is a
+        // fault when the older run still shows ink beside them when the
+        // screen is next looked at.
+        const Box box{r.x, r.y, r.w, r.h};
+        for (Covered& c : s_covered)
+            if (overlaps(c.run, box)) c.by.push_back(box);
+        for (Record& o : s_runs) {
+            if (!overlaps(o, r)) continue;
+            // A text of what was drawn over it on purpose.
+            if (std::any_of(o.covers.begin(), o.covers.end(), [&](const Box& b) { return overlaps(r, b); })) continue;
+            if (look(o, {box}).showing == 0) continue;
+            s_covered.push_back({std::move(o), {box}, r.text, x, y});
+            o.w = 0;  // moved out: erased below
+        }
+    }
     // The new cells are opaque: whatever they covered is painted over.
-    std::erase_if(s_runs, [&](const Record& o) { return overlaps(o, r); });
+    std::erase_if(s_runs, [&](const Record& o) { return o.w == 0 || overlaps(o, r); });
     if (s_runs.size() >= PRUNE_AT) std::erase_if(s_runs, [](const Record& o) { return visibility(o) == 0; });
     s_runs.push_back(std::move(r));
+}
+
+void readback_cover(int x, int y, int width, int height) {
+    if (!s_layout) return;
+    const Box box{x, y, width, height};
+    for (Record& r : s_runs)
+        if (overlaps(r, box)) r.covers.push_back(box);
+    for (Covered& c : s_covered)
+        if (overlaps(c.run, box)) c.by.push_back(box);
+}
+
+void layout_check_enable(bool on) {
+    s_layout = on;
+    s_faults.clear();
+    s_covered.clear();
+    Rect ignored;
+    lcd_take_changes(&ignored);
+}
+
+bool layout_check_enabled() { return s_layout; }
+
+void layout_check_screen() {
+    if (!s_layout) return;
+    for (const Covered& c : s_covered) {
+        if (look(c.run, c.by).showing == 0) continue;
+        add_fault({"overlap", c.by_text, c.by_x, c.by_y,
+                   "overlaps \"" + utf8_of(c.run.bytes, c.run.cyrillic) + "\" at (" + std::to_string(c.run.x) + ", " +
+                       std::to_string(c.run.y) + ")"});
+    }
+    s_covered.clear();
+    Rect ch;
+    if (!lcd_take_changes(&ch)) return;
+    for (const Record& r : s_runs) {
+        if (r.x > ch.x2 || r.x + r.w <= ch.x1 || r.y > ch.y2 || r.y + r.h <= ch.y1) continue;
+        const Look l = look(r, {});
+        if (l.showing == 0 || l.broken == 0) continue;
+        add_fault({"overwritten", utf8_of(r.bytes, r.cyrillic), r.cells.empty() ? r.x : r.cells.front().x0, r.y,
+                   "drawn over at \"" + utf8_of(l.broken_bytes, r.cyrillic) + "\""});
+    }
+}
+
+std::vector<LayoutFault> layout_take_faults() {
+    layout_check_screen();
+    std::vector<LayoutFault> out;
+    out.swap(s_faults);
+    return out;
 }
 
 std::vector<TextRun> readback_visible() {

@@ -19,10 +19,44 @@ struct TextRun {
 void readback_reset();
 void readback_clear();  // the screen was cleared: nothing is visible any more
 
+// Where the text output meant a run to go, for the layout check: the
+// wanted left edge before any clamping, the columns of the whole text from
+// there to its first and past its last character that is no space, and the
+// right edge of each drawn character cell.
+struct RunPlacement {
+    int64_t wanted_x = 0;
+    int64_t lead = 0;
+    int64_t wanted_width = 0;
+    const char* whole = nullptr;  // the whole text, zero-terminated
+    const int32_t* cell_ends = nullptr;  // length entries, screen columns
+};
+
 // Called by the text output after drawing the cells (x, y)..(x + width - 1,
 // y + height - 1) for the bytes of text; cyrillic selects code page 1251.
+// A run cut to nothing comes with length 0 (only the layout check sees it).
 void readback_record(int x, int y, int width, int height, int font, int fg, int bg, const char* text,
-                     int length, bool cyrillic);
+                     int length, bool cyrillic, const RunPlacement* placement = nullptr);
+
+// Layout check. While it is on, every run drawn is checked against the edges
+// of the screen. Each look at the screen (the host calls it when the screen
+// is shown) finds the runs that still show beside a later run drawn into
+// them, and among the runs on what was drawn since the last look, those of
+// which some characters still show while others were drawn over. Faults
+// collect until taken (taking looks first); a fault (kind, text and place)
+// is kept once until then.
+struct LayoutFault {
+    std::string kind;    // "off screen", "overlap", "overwritten"
+    std::string text;    // UTF-8
+    int x, y;
+    std::string detail;  // e.g. "ends at x 331"
+};
+void layout_check_enable(bool on);
+// The firmware marks a box it draws on purpose over what the screen shows
+// (a message over a page): the runs under it are covered, not drawn over.
+void readback_cover(int x, int y, int width, int height);
+bool layout_check_enabled();
+void layout_check_screen();
+std::vector<LayoutFault> layout_take_faults();
 
 // Visible runs, top to bottom then left to right.
 std::vector<TextRun> readback_visible();

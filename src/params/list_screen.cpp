@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "display/draw.h"
+#include "display/fields.h"
 #include "display/font.h"
 #include "display/keys.h"
 #include "display/softkeys.h"
@@ -23,6 +24,25 @@ bool is_button(const ParamRecord& r) {
 }
 
 int row_y(int row, int top) { return LIST_TOP + LIST_ROW_H * (row - top); }
+
+int fixed_width(const ParamRecord& r) { return field_width(int16_t(r.min & 0xFFFF), int16_t(r.max & 0xFFFF)); }
+
+// Fixed values of one list in the same unit and decimals share a field
+// width: a value with a narrower range stands right-aligned under the widest
+// one, its unit in the column.
+int value_x(const uint32_t* members, int index) {
+    const ParamRecord& r = g_pmem.table[index];
+    if (param_type(r) != PT_FIXED || !members) return LIST_VALUE_X;
+    int widest = fixed_width(r);
+    for (const uint32_t* m = members; *m; ++m) {
+        const int i = param_find(*m);
+        if (i < 0) continue;
+        const ParamRecord& o = g_pmem.table[i];
+        if (param_type(o) == PT_FIXED && o.link == r.link && param_sub(o) == param_sub(r) && fixed_width(o) > widest)
+            widest = fixed_width(o);
+    }
+    return LIST_VALUE_X + (widest - fixed_width(r)) * string_width("0");
+}
 
 }  // namespace
 
@@ -125,7 +145,12 @@ struct ListState {
             else
                 normal_colours();
             param_print_name(row_member(row), LIST_LABEL_X, row_y(row, top));
-            draw_value(row_member(row), LIST_VALUE_X, row_y(row, top), true);
+            const int i = row_member(row), x = value_x(members, i);
+            draw_value(i, x, row_y(row, top), x == LIST_VALUE_X);
+            if (x != LIST_VALUE_X && r.link && r.value != FIXED_OFF) {
+                set_cursor(LIST_VALUE_X + 8 * string_width("0"), row_y(row, top));
+                draw_text(TextId(r.link));
+            }
         }
         normal_colours();
         for (int b = 0; b < 6; ++b) {
@@ -168,7 +193,7 @@ bool activate(ListState& s, int index, int32_t y, bool& redraw) {
     }
     if (s.viewing() || y < 0) return false;
     s.set_highlight(false);
-    const int flags = edit_value(index, LIST_VALUE_X, y, KEY_ENTER);
+    const int flags = edit_value(index, value_x(s.members, index), y, KEY_ENTER);
     s.result |= flags;
     if (flags & EDIT_REDRAW) redraw = true;
     return false;
@@ -196,7 +221,7 @@ int list_screen(TextId title, const uint32_t* members, int mode, TextId decorati
                 const int i = s.row_member(s.cursor);
                 if (param_access(g_pmem.table[i]) != ACCESS_EDITABLE) continue;
                 s.set_highlight(false);
-                const int flags = edit_value(i, LIST_VALUE_X, row_y(s.cursor, s.top), key);
+                const int flags = edit_value(i, value_x(s.members, i), row_y(s.cursor, s.top), key);
                 s.result |= flags;
                 if (flags & EDIT_REDRAW)
                     redraw = true;

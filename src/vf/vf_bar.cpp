@@ -9,6 +9,10 @@
 
 namespace vx {
 
+namespace {
+constexpr int SMALL_FONT = 1;  // the font table's small text: the scale labels
+}  // namespace
+
 BarScale bar_scale(TextId mode) {
     switch (mode) {
     case VFVOLTAGETXT: case VFCURRENTTXT: return {2000, 0, 50, 200, 10};
@@ -38,7 +42,7 @@ void draw_bar_meter(const BarScale& s, int32_t y, int32_t value, int32_t offset)
     hline(BAR_X, y, BAR_W, C_BLACK);
     const int32_t lo = s.a < s.b ? s.a : s.b, hi = s.a < s.b ? s.b : s.a;
     const int font = current_font();
-    select_font(0);
+    select_font(SMALL_FONT);
     for (int32_t v = lo - ((lo % s.tick) + s.tick) % s.tick; v <= hi; v += s.tick) {
         if (v < lo) continue;
         const int32_t x = bar_x(s, v);

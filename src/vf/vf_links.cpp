@@ -13,6 +13,11 @@ namespace vx {
 namespace {
 
 // The viewer counts x in the smaller unit: Hz for kHz, kHz for MHz.
+// The format variant of a mode's row: GROUP DELAY's delays, impulse counts.
+int row_variant(const VfGraphView& v) {
+    return v.delay_view || v.mode == IMPULSIVENOISETXT ? 1 : 0;
+}
+
 VfRow row_of(const int16_t* values, const VfGrid& g) {
     const bool frequency = g.unit == KHZTXT || g.unit == MHZTXT;
     const float f = frequency ? 1000.0f : 1.0f;
@@ -82,7 +87,7 @@ void vf_draw_graph(const VfGraphView& v) {
     g.row = row_of(v.rows[0], v.grid);
     g.geo = graph_geometry(choice);
     g.mode = v.mode;
-    g.variant = v.delay_view ? VARIANT_DELAY_VIEW : 0;
+    g.variant = row_variant(v);
     g.automatic = v.automatic;
     g.offset = vf_level_offset(v.unit);
     g.limits = v.limit_x ? &limits : nullptr;
@@ -101,7 +106,7 @@ void vf_list_view(const VfGraphView& v, int row) {
     VfList l{};
     l.row = row_of(v.rows[row > 0 && v.rows[1] ? 1 : 0], v.grid);
     l.mode = v.mode;
-    l.variant = v.delay_view ? VARIANT_DELAY_VIEW : 0;
+    l.variant = row_variant(v);
     l.unit = v.unit;
     l.scale = param_value(VFSCALETXT);
     l.flag = v.grid.unit == STXT || v.grid.unit == MIN_TXT ? 1 : 0;

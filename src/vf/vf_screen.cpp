@@ -33,6 +33,7 @@ constexpr int BUFFER_WORDS = VF_HEADER_WORDS + VF_BODY_WORDS;
 constexpr int STATE_STOPPED = 0, STATE_DUE = 1, STATE_RUNNING = 2;
 constexpr int MAX_FIELDS = 16;
 constexpr int DELAY_SHIFT = 40;  // GROUP DELAY: where the delays start in the body
+constexpr int MASK_NAME_X = 110, MASK_NAME_Y = 154;  // SPECTRUM: on the x label row
 
 // Work buffers of the first and the second curve.
 int16_t s_packet[2][BUFFER_WORDS];
@@ -129,12 +130,30 @@ TextId value_unit(const Screen& s) {
     case LOSSTXT: case NEXTTXT: case FEXTTXT: return DBTXT;  // the automatic test's sub-tests
     case IMPEDANCETXT: case VFRESISTANCETXT: return OHMTXT;
     case SPECTRUMTXT: case SPECTROGRAMTXT: return TextId(param_value(VFSCALETXT));
+    case NOISETXT: case WIDEBANDNOISETXT: return s.kind == VF_AUTO ? TextId(param_value(VFSCALETXT)) : DBMTXT;
     case RECEIVINGTXT: case TRANSRECTXT: return TextId(param_value(VFSCALETXT));
     default: return DBMTXT;
     }
 }
 
 // ---- drawing helpers --------------------------------------------------------------------
+
+// What LEVEL and IMPED edit.
+uint32_t level_id(const Screen& s) {
+    return s.mode == NOISEGENTXT ? VFLEVELNOISETXT : s.vf_mode == MTTSTXT ? VFLEVELMTTSTXT : VFLEVELTXT;
+}
+uint32_t impedance_id(const Screen& s) { return transmitter(s.mode) || s.side == 1 ? VFTXIMPEDTXT : VFIMPEDTXT; }
+
+const Field* field_of(const Screen& s, uint32_t id) {
+    for (int i = 0; i < s.field_count; ++i)
+        if (s.fields[i].id == id) return &s.fields[i];
+    return nullptr;
+}
+
+// The frequency the digit entry and FREQ edit.
+uint32_t frequency_id(const Screen& s) {
+    return transmitter(s.mode) || s.side == 1 ? VFTXFREQTXT : VFFREQTXT;
+}
 
 void add_field(Screen& s, uint32_t id, int32_t x, int32_t y) {
     for (int i = 0; i < s.field_count; ++i)
@@ -168,8 +187,8 @@ void text_pair(TextId label, const char* value, int32_t x, int32_t y) {
     draw_string(value);
 }
 
-void value_text(char* out, int size, TextId mode, int32_t v, int variant, TextId unit) {
-    vf_format_value(out, size, v, mode, variant, unit, vf_level_offset(unit), FV_NUMBER | FV_UNIT);
+void value_text(char* out, int size, TextId mode, int32_t v, int variant, TextId unit, int flags = FV_NUMBER | FV_UNIT) {
+    vf_format_value(out, size, v, mode, variant, unit, vf_level_offset(unit), flags);
 }
 
 // A value formatted as the given mode formats it (the read-outs of a panel
@@ -182,6 +201,13 @@ void value_pair_as(TextId mode, TextId label, int32_t v, int variant, TextId uni
 
 void value_pair(const Screen& s, TextId label, int32_t v, int variant, TextId unit, int32_t x, int32_t y) {
     value_pair_as(s.mode, label, v, variant, unit, x, y);
+}
+
+// A number without its unit, where the unit would run past the screen's edge.
+void number_pair(const Screen& s, TextId label, int32_t v, int variant, int32_t x, int32_t y) {
+    char text[48];
+    value_text(text, sizeof text, s.mode, v, variant, value_unit(s), FV_NUMBER);
+    text_pair(label, text, x, y);
 }
 
 void elapsed_at(int32_t x, int32_t y) {
@@ -274,15 +300,14 @@ void graph_panel(Screen& s) {
             if (!any || w > hi) hi = w;
             any = true;
         }
-        const TextId unit = value_unit(s);
-        value_pair(s, s.mode == IMPULSIVENOISETXT ? SUMTXT : AVGTXT, s.result ? word(0) : VF_NO_VALUE, 1, unit,
-                   270, 178);
-        value_pair(s, MINTXT, any ? lo : VF_NO_VALUE, 1, unit, 270, 190);
-        value_pair(s, MAXTXT, any ? hi : VF_NO_VALUE, 1, unit, 270, 202);
-    } else {
-        setting_at(s, VFIMPEDTXT, 85, 190);
+        number_pair(s, s.mode == IMPULSIVENOISETXT ? SUMTXT : AVGTXT, s.result ? word(0) : VF_NO_VALUE, 1, 270, 178);
+        number_pair(s, MINTXT, any ? lo : VF_NO_VALUE, 1, 270, 190);
+        number_pair(s, MAXTXT, any ? hi : VF_NO_VALUE, 1, 270, 202);
     }
+    setting_at(s, VFIMPEDTXT, 85, 190);
     if (spectrum(s) || s.mode == RECEIVINGTXT) setting_at(s, VFINPUTTXT, 210, 190, INPUTL1TXT);
+    // ECHO measures at one frequency, which its FREQ softkey edits.
+    if (s.mode == ECHOTXT && param_access_of(VFFREQTXT) != ACCESS_HIDDEN) setting_at(s, VFFREQTXT, 210, 190);
     if (s.mode == SPECTRUMTXT) {
         draw_value(param_find(VFMODETXT), 50, 202, true);
         add_field(s, VFMODETXT, 50, 202);
@@ -292,7 +317,14 @@ void graph_panel(Screen& s) {
         add_field(s, VFRESOLUTIONTXT, 270, 202);
         add_field(s, VFMASKTXT, 60, 214);
         add_field(s, REFTYPETXT, 4, 214);
-        if (param_value(VFMASKTXT) != NONETXT) draw_value(param_find(VFMASKTXT), 60, 214, true);
+        if (param_value(VFMASKTXT) != NONETXT) {
+            // The mask's name on the graph's x label row, between the first x
+            // label and the x unit: the bottom line keeps its prompt.
+            const int font = current_font();
+            select_font(0);
+            draw_value(param_find(VFMASKTXT), MASK_NAME_X, MASK_NAME_Y, true);
+            select_font(font);
+        }
     }
     if (s.mode == GROUPDELAYTXT && !s.level_view) add_field(s, GDREFERENCETXT, 85, 202);
 }
@@ -372,6 +404,22 @@ void impulse_count_panel(Screen& s) {
     setting_at(s, VFINPUTTXT, 170, 120);
 }
 
+// The multi-tone title with the tone count of the grid in use in place of
+// the text's own leading number.
+void multitone_title(int tones) {
+    char text[TEXT_BUFFER];
+    copy_text(text, sizeof text, MTTSTITLETXT);
+    const char* rest = text;
+    while (*rest >= '0' && *rest <= '9') ++rest;
+    char title[TEXT_BUFFER + 16];
+    if (rest != text)
+        std::snprintf(title, sizeof title, "%d%s", tones, rest);
+    else
+        std::snprintf(title, sizeof title, "%s", text);
+    set_cursor(160, 60);
+    draw_string_centred(title);
+}
+
 void transmitter_panel(Screen& s) {
     set_cursor(160, 132);
     draw_text(LINETXT);
@@ -391,15 +439,15 @@ void transmitter_panel(Screen& s) {
         set_cursor(160, 156);
         draw_text(MTTSRANGETXT);
         label_at(VFRANGETXT, 160, 156);
+        setting_at(s, VFLEVELMTTSTXT, 160, 168, LEVELTXT);
     } else {
+        // MTTS over a range sends its tones at a fixed level.
         setting_at(s, VFRANGETXT, 160, 156);
+        label_at(LEVELTXT, 160, 168);
+        set_cursor(160, 168);
+        draw_text(FREQ30LEVELTXT);
     }
-    label_at(LEVELTXT, 160, 168);
-    set_cursor(160, 168);
-    draw_text(s.vf_mode == MTTSTXT ? MTTSLEVELTXT : FREQ30LEVELTXT);
-    set_cursor(160, 60);
-    draw_text_centred(MTTSTITLETXT);
-    add_field(s, VFLEVELMTTSTXT, 160, 168);
+    multitone_title(s.grid.end - s.grid.first);
 }
 
 // FREQ of a carrier composition: carrier and tone in kHz.
@@ -439,6 +487,27 @@ void transrec_panel(Screen& s) {
     bar_with_readout(s, 150, s.result ? word(0) : VF_NO_VALUE, 0, value_unit(s), false);
 }
 
+// The digit position of the frequency digit entry, underlined in the value's
+// last pixel row: position 0 is the rightmost digit (Hz), the point skipped.
+void mark_digit(const Screen& s) {
+    const Field* f = field_of(s, frequency_id(s));
+    if (!f) return;
+    char text[TEXT_BUFFER];
+    format_value(param_find(f->id), text, sizeof text);
+    int32_t x = f->x + string_width(text);
+    int position = -1;
+    int w = string_width("0");
+    for (int i = int(std::strlen(text)) - 1; i >= 0 && position < s.digit; --i) {
+        const char one[2] = {text[i], 0};
+        w = string_width(one);
+        x -= w;
+        if (text[i] != '.') ++position;
+    }
+    // Positions left of the printed digits.
+    if (position < s.digit) x -= (s.digit - position) * w;
+    hline(x, f->y + font_height(), w - 1, C_RED);
+}
+
 void draw_panel(Screen& s) {
     s.field_count = 0;
     if (transmitter(s.mode)) {
@@ -460,18 +529,7 @@ void draw_panel(Screen& s) {
     } else {
         single_value_panel(s);
     }
-    if (s.digit >= 0) {
-        // The digit position, marked under the frequency's digits (kHz with 3 decimals).
-        const uint32_t id = s.mode == TRANSMITTINGTXT || s.side == 1 ? VFTXFREQTXT : VFFREQTXT;
-        for (int i = 0; i < s.field_count; ++i) {
-            if (s.fields[i].id != id) continue;
-            const int dw = string_width("0");
-            // 8 digit cells "nnnnn.nnn": position 0 is the rightmost digit.
-            const int32_t right = s.fields[i].x + 9 * dw;
-            const int32_t x = right - (s.digit + 1) * dw - (s.digit >= 3 ? dw : 0);
-            hline(x, s.fields[i].y + font_height(), dw - 1, C_RED);
-        }
-    }
+    if (s.digit >= 0) mark_digit(s);
 }
 
 // ---- title and softkeys --------------------------------------------------------------------
@@ -499,8 +557,9 @@ void draw_title(const Screen& s) {
 // The modes that offer the 1 FREQ / MTTS / SWEEP switch, by their option list.
 void vf_mode_softkey(Screen& s) {
     const TextId m = s.mode;
+    // SINGLE-ENDED LOSS always sweeps: the dependency update sets SWEEP again.
     if (m != TRANSMITTINGTXT && m != RECEIVINGTXT && m != LOSSNEXTTXT && m != RETURNLOSSTXT && m != BALANCETXT &&
-        m != IMPEDANCETXT && m != SELOSSTXT)
+        m != IMPEDANCETXT)
         return;
     const uint32_t* options = param_options(VFMODETXT);
     if (!options || list_count(options) < 2 || param_access_of(VFMODETXT) < ACCESS_READONLY) return;
@@ -550,7 +609,7 @@ void choose_softkeys(Screen& s) {
     // 1
     if (result_keys) s.keys[0] = Softkey{SAVETXT, A_SAVE, 0};
     else if (m == SPECTRUMTXT && stopped) s.keys[0] = Softkey{REFBUTTXT, A_REF, 0};
-    else if (transmitter(m)) s.keys[0] = Softkey{LEVELBUTTXT, A_LEVEL, 0};
+    else if (transmitter(m) && field_of(s, level_id(s))) s.keys[0] = Softkey{LEVELBUTTXT, A_LEVEL, 0};
     // 2
     if (result_keys && graph_mode(s)) s.keys[1] = Softkey{LISTBUTTXT, A_LIST, 0};
     else if (settings && (m == IMPULSIVENOISETXT || m == EVENTSTXT)) s.keys[1] = Softkey{THRESHOLDBUTTXT, A_THR, 0};
@@ -562,18 +621,20 @@ void choose_softkeys(Screen& s) {
     if (!settings) return;
     // 3
     if (m == SPECTRUMTXT) s.keys[2] = Softkey{GAINTXT, A_GAIN, 0};
-    else if (m == GROUPDELAYTXT) s.keys[2] = Softkey{s.level_view ? GROUPDELAYTXT : LEVELTXT, A_VIEW, 0};
+    else if (m == GROUPDELAYTXT) s.keys[2] = Softkey{s.level_view ? GROUPDELAYBUTTXT : LEVELBUTTXT, A_VIEW, 0};
     else if (m == RECEIVINGTXT || m == WBRECEIVERTXT || m == NOISETXT || m == WIDEBANDNOISETXT ||
              m == NOISEWITHTONETXT || m == IMPULSIVENOISETXT)
         s.keys[2] = Softkey{INPUTBUTTXT, A_INPUT, 0};
     // 4
     if (m == SPECTRUMTXT) s.keys[3] = Softkey{MODEBUTTXT, A_SPECMODE, 0};
-    else if (m != SPECTROGRAMTXT && m != VFVOLTAGETXT && m != VFCURRENTTXT && m != VFRESISTANCETXT)
+    else if (field_of(s, impedance_id(s)) && m != SPECTROGRAMTXT && m != SELOSSTXT)
         s.keys[3] = Softkey{IMPEDBUTTXT, A_IMPED, 0};
     // 5
     if (timed(s) || (m == IMPULSIVENOISETXT)) s.keys[4] = Softkey{DURATIONBUTTXT, A_DUR, 0};
     else if (m == GROUPDELAYTXT && !s.level_view) s.keys[4] = Softkey{REFBUTTXT, A_GDREF, 0};
-    else if (s.vf_mode == FREQ1TXT && m != WBRECEIVERTXT && !spectrum(s)) s.keys[4] = Softkey{FREQBUTTXT, A_FREQ, 0};
+    else if (s.vf_mode == FREQ1TXT && m != WBRECEIVERTXT && !spectrum(s)) {
+        if (field_of(s, frequency_id(s))) s.keys[4] = Softkey{FREQBUTTXT, A_FREQ, 0};
+    }
     else if (s.vf_mode == SWEEPTXT || s.vf_mode == FREQ30TXT) s.keys[4] = Softkey{RANGEBUTTXT, A_RANGE, 0};
     else if (param_access_of(VFDURATIONTXT) >= ACCESS_READONLY && (m == WBRECEIVERTXT || m == NOISETXT ||
                                                                    m == WIDEBANDNOISETXT))
@@ -599,7 +660,7 @@ void draw_bottom_line(const Screen& s) {
     if (s.state != STATE_STOPPED) {
         set_cursor(160, 214);
         draw_text_centred(MEASPROGRESSTXT);
-    } else {
+    } else if (!timed_ended(s)) {
         set_cursor(160, 214);
         draw_text_centred(PRESSSTARTTXT);
     }
@@ -613,7 +674,7 @@ void draw_screen(Screen& s) {
     draw_title(s);
     draw_panel(s);
     draw_softkeys(s);
-    if (s.mode != SPECTRUMTXT || param_value(VFMASKTXT) == NONETXT || s.result) draw_bottom_line(s);
+    draw_bottom_line(s);
 }
 
 // Only the values: the panel area between title and softkeys.
@@ -767,18 +828,21 @@ int cycle(Screen& s, bool& redraw, bool& changed) {
 
 // ---- softkey actions ----------------------------------------------------------------------
 
-// Runs the editor of a setting at its place, the label highlighted.
-bool edit_setting(Screen& s, uint32_t id, int32_t x, int32_t y) {
+// Runs the editor of a setting at its place, the label (its own, or the
+// short one given) highlighted; a label with no room left of the place moves
+// the editor right of it.
+bool edit_setting(Screen& s, uint32_t id, int32_t x, int32_t y, TextId short_label = 0) {
     for (int i = 0; i < s.field_count; ++i)
         if (s.fields[i].id == id) {
             x = s.fields[i].x;
             y = s.fields[i].y;
         }
     char label[TEXT_BUFFER];
-    copy_text(label, sizeof label - 2, TextId(id));
+    copy_text(label, sizeof label - 2, short_label ? short_label : TextId(id));
     if (std::strlen(label) == 0 || label[std::strlen(label) - 1] != ':') std::strcat(label, ":");
     const int32_t w = string_width(label);
-    const int32_t lx = x - 5 - w < 0 ? 0 : x - 5 - w;
+    if (x - 5 - w < 0) x = 5 + w;
+    const int32_t lx = x - 5 - w;
     set_cursor(lx, y);
     draw_string(label);
     invert_area(lx, y, w, font_height());
@@ -799,13 +863,13 @@ void setting_changed(Screen& s, bool retune) {
     }
 }
 
-void edit_and_apply(Screen& s, uint32_t id, bool retune, int32_t x = 160, int32_t y = 120) {
-    if (edit_setting(s, id, x, y)) setting_changed(s, retune);
+void edit_and_apply(Screen& s, uint32_t id, bool retune, int32_t x = 160, int32_t y = 120, TextId short_label = 0) {
+    if (edit_setting(s, id, x, y, short_label)) setting_changed(s, retune);
 }
 
 // Frequency digit entry: UP/DOWN step the marked digit.
 void step_frequency(Screen& s, int sign) {
-    const uint32_t id = s.mode == TRANSMITTINGTXT || s.side == 1 ? VFTXFREQTXT : VFFREQTXT;
+    const uint32_t id = frequency_id(s);
     int64_t step = 1;
     for (int i = 0; i < s.digit; ++i) step *= 10;
     int64_t f = int64_t(int32_t(param_value(id))) + sign * step;
@@ -889,6 +953,7 @@ void reference_curve(Screen& s) {
     ParamRecord* ref = param_record(REFNAMETXT);
     if (ref && ref->data && ref->max > 0) std::snprintf(static_cast<char*>(ref->data), ref->max, "%s", name);
     param_set_value(REFRESTXT, 1);
+    dependency_update();  // the reference's name is shown read-only now
     s.curves = 2;
     store_packet(s);
 }
@@ -897,7 +962,6 @@ void reference_curve(Screen& s) {
 int softkey(Screen& s, int n) {
     if (n < 0 || n > 5) return 0;
     const Softkey k = s.keys[n];
-    const bool tx = transmitter(s.mode) || s.side == 1;
     switch (k.action) {
     case A_NONE: break;
     case A_SAVE: return save(s);
@@ -910,10 +974,7 @@ int softkey(Screen& s, int n) {
         list_view(s, 0);
         break;
     case A_REF: reference_curve(s); break;
-    case A_LEVEL:
-        edit_and_apply(s, s.mode == NOISEGENTXT ? VFLEVELNOISETXT : s.vf_mode == MTTSTXT ? VFLEVELMTTSTXT : VFLEVELTXT,
-                       false);
-        break;
+    case A_LEVEL: edit_and_apply(s, level_id(s), false); break;
     case A_THR:
         if (s.mode == EVENTSTXT) {
             static const uint32_t members[] = {AHITTHRTXT, PHITTHRTXT, INTTHRTXT, IMPNOISETHRTXT, 0};
@@ -928,16 +989,17 @@ int softkey(Screen& s, int n) {
     case A_TX: s.side = 1; break;
     case A_RX: s.side = 2; break;
     case A_INPUT: edit_and_apply(s, VFINPUTTXT, true); break;
-    case A_GAIN: edit_and_apply(s, VFINPUTGAINTXT, true, 140, 202); break;
+    // The gain's own label would cover the MODE value left of it.
+    case A_GAIN: edit_and_apply(s, VFINPUTGAINTXT, true, 140, 202, GAINTXT); break;
     case A_VIEW: s.level_view = !s.level_view; break;
-    case A_IMPED: edit_and_apply(s, tx ? VFTXIMPEDTXT : VFIMPEDTXT, true); break;
+    case A_IMPED: edit_and_apply(s, impedance_id(s), true); break;
     case A_SPECMODE: edit_and_apply(s, VFMODETXT, true, 50, 202); break;
     case A_FREQ:
         if (s.digit < 0) {
             s.digit = 3;
         } else {
             s.digit = -1;
-            edit_and_apply(s, tx ? VFTXFREQTXT : VFFREQTXT, true);
+            edit_and_apply(s, frequency_id(s), true);
         }
         break;
     case A_RANGE: edit_and_apply(s, VFRANGETXT, true); break;
@@ -1025,7 +1087,7 @@ int run(Screen& s) {
                 default: break;
                 }
                 if (key >= KEY_0 + 1 && key <= KEY_9) {
-                    const uint32_t id = transmitter(s.mode) || s.side == 1 ? VFTXFREQTXT : VFFREQTXT;
+                    const uint32_t id = frequency_id(s);
                     s.digit = -1;
                     push_back_key(key);
                     edit_and_apply(s, id, true);

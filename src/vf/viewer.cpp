@@ -307,6 +307,7 @@ void format_vf_value(char* out, int size, int16_t value, uint32_t mode, int vari
         break;
     case NOISETXT:
     case WIDEBANDNOISETXT:
+        break;  // in the unit of the graph and the list heading
     case NOISEWITHTONETXT:
         shown_unit = DBM0PTXT;
         break;
@@ -499,17 +500,22 @@ void draw_labels(const VfGraph& g, const Plot& pl) {
             draw_formatted("%5d", COUNTS[k]);
         }
     } else {
+        // Impedances are rows of 0.1 Ohm; every other row is in hundredths.
         const bool ohm = g.mode == IMPEDANCETXT;
+        const int divisor = ohm ? 10 : 100;
+        // A narrow label band moves the labels right so that none starts left
+        // of the screen, the dash of a label below -99 included.
+        const int label_x = std::max(ohm ? pl.left - 27 : pl.left - 21, 3);
         for (int i = 1; i <= pl.height - 2; ++i) {
             const int64_t v = int64_t(geo.zero - i) * geo.per_pixel;
             if (v % geo.label_step != 0) continue;
             const int y = pl.top + i;
             for (int x = 0; x < width; x += 5) pixel(pl.left + x, y, C_BLACK);
-            const long label = long(v / 100);
-            set_cursor(ohm ? pl.left - 27 : pl.left - 21, y - 4);
-            if (v < -9999) {
+            const long label = long(v / divisor);
+            set_cursor(label_x, y - 4);
+            if (!ohm && v < -9999) {
                 draw_formatted("%3ld", -label);
-                hline(pl.left - 24, y, 3, C_BLACK);
+                hline(label_x - 3, y, 3, C_BLACK);
             } else {
                 draw_formatted(ohm ? "%4ld" : "%3ld", label);
             }
@@ -657,7 +663,8 @@ void list_view(const VfList& list) {
             format_x(text, sizeof text, p, r.step, r.start, r.x_unit, r.x_scale, false, true);
             set_cursor(20, y);
             draw_string(text);
-            const int16_t v = point(r, p + shift);
+            // The delays lie past the end of the grid: only the row's size bounds them.
+            const int16_t v = r.values && p + shift < r.words ? r.values[p + shift] : NO_VALUE;
             format_vf_value(text, sizeof text, v, list.mode, list.variant, list.unit, list.offset,
                             FORMAT_NUMBER | FORMAT_UNIT);
             if (list.limits) {

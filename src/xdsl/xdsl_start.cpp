@@ -8,6 +8,7 @@
 #include "display/keys.h"
 #include "display/softkeys.h"
 #include "host/keyring.h"
+#include "host/readback.h"
 #include "menu/navigator.h"
 #include "params/editors.h"
 #include "params/params.h"
@@ -234,6 +235,7 @@ void xdsl_start_register() { set_auto_test_time_source(measuring_time_source); }
 namespace {
 
 int start_screen() {
+    readback_cover(60, 81, 200, 50);  // the message box stands over the screen left
     fill_rect(60, 81, 200, 50, C_BACKGROUND);
     frame(65, 86, 190, 40, C_BLACK);
     set_cursor(160, 100);

@@ -1,0 +1,46 @@
+# One layout test: SCRIPT in LANG with --check-layout. The script runs to its
+# end, writes every shot, and no shot repeats the one before it (a key that
+# did nothing, or a screen that did not open). EXPECT 0 wants no layout
+# fault; EXPECT 4 (a run on LAYOUT_PENDING) wants the known faults, and fails
+# once they are gone so that the entry is taken off.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(
+    COMMAND ${CLI} --locale ${LANG} --clock "2026-03-01 09:00:00" --check-layout --script ${SCRIPT} --shots ${WORK}
+    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+get_filename_component(name ${SCRIPT} NAME_WE)
+if(EXPECT EQUAL 4 AND rc EQUAL 0)
+    message(FATAL_ERROR "${name} (${LANG}): no layout fault any more: take it off LAYOUT_PENDING in tests/CMakeLists.txt")
+elseif(NOT rc EQUAL 0 AND NOT (EXPECT EQUAL 4 AND rc EQUAL 4))
+    message(FATAL_ERROR "${name} (${LANG}): exit ${rc}\n${err}")
+endif()
+
+file(STRINGS ${SCRIPT} lines REGEX "shot=")
+set(shots)
+foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    string(REGEX MATCHALL "shot=[A-Za-z0-9_-]+" found "${line}")
+    foreach(s IN LISTS found)
+        string(SUBSTRING ${s} 5 -1 s)
+        list(APPEND shots ${s})
+    endforeach()
+endforeach()
+if(NOT shots)
+    message(FATAL_ERROR "${name}: no shots")
+endif()
+set(previous "")
+set(previous_name "")
+foreach(s IN LISTS shots)
+    if(NOT EXISTS ${WORK}/${s}.png)
+        message(FATAL_ERROR "${name} (${LANG}): ${s}.png was not written")
+    endif()
+    file(SHA256 ${WORK}/${s}.png h)
+    if(h STREQUAL previous)
+        message(FATAL_ERROR "${name} (${LANG}): ${s} shows the same screen as ${previous_name}")
+    endif()
+    set(previous ${h})
+    set(previous_name ${s})
+endforeach()
+if(rc EQUAL 4)
+    message(STATUS "known faults (on LAYOUT_PENDING):\n${err}")
+endif()
