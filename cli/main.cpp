@@ -25,6 +25,7 @@
 #include "host/lcd.h"
 #include "host/movie.h"
 #include "host/panel.h"
+#include "host/readback.h"
 #include "params/editors.h"
 #include "params/params.h"
 #include "text/text_listing.h"
@@ -531,6 +532,9 @@ int run_once(const Cli& cli, const std::string& locale, const std::string& shots
     size_t layout_faults = 0;
     HeadlessOptions options = cli.options;
     options.locale = locale;
+    options.clipboard = false;
+    // Text runs are kept only for what prints or checks them.
+    readback_set_recording(cli.want_text || cli.check_layout);
     HeadlessHost host(options);
     GifRecorder gif;
     if (!cli.gif.empty()) {

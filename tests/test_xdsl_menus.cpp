@@ -16,6 +16,7 @@
 #include "vf/vf_screen.h"
 #include "xdsl/xdsl_module.h"
 #include "xdsl/xdsl_sequence.h"
+#include "xdsl/xdsl_system.h"
 
 using namespace vx;
 
@@ -143,6 +144,29 @@ TEST(XdslMenus, Kl0SoftkeyOnlyWhileUpboIsOn) {
     i.keys("F2");  // UPBO on
     EXPECT_NE(param_value(UPBOTXT), 0u);
     EXPECT_TRUE(i.host->shows("klo")) << i.host->text_dump();
+}
+
+// The list screens keep the last search: a changed input must search again.
+TEST(XdslMenus, ReachSummaryFollowsEveryChangeOfItsInputs) {
+    Instrument i;
+    i.master();
+    i.go("VDSL");
+    i.keys("ENTER DOWN ENTER");  // VDSL2 OVER POTS
+    const ReachResult first = xdsl_reach();
+    ASSERT_GT(first.L, 0);
+    const uint32_t bits = param_value(MAXBITLOADDOWNTXT);
+    param_set_value(MAXBITLOADDOWNTXT, 2);
+    EXPECT_LT(xdsl_reach().L, first.L);
+    param_set_value(MAXBITLOADDOWNTXT, bits);
+    EXPECT_EQ(xdsl_reach().L, first.L);
+    ParamRecord* table = param_record(DOWNSTREAMTXPSDTEMPLATETXT);
+    ASSERT_TRUE(table && table->data);
+    int16_t* words = static_cast<int16_t*>(table->data);
+    std::vector<int16_t> kept(words, words + DOWN_TEMPLATE_WORDS);
+    for (int k = 16; k < DOWN_TEMPLATE_WORDS; ++k) words[k] = int16_t(words[k] - 1000);  // 10 dB less everywhere
+    EXPECT_NE(xdsl_reach().L, first.L);
+    std::copy(kept.begin(), kept.end(), words);
+    EXPECT_EQ(xdsl_reach().L, first.L);
 }
 
 TEST(XdslMenus, ListsAndPagesShowOnlyTheSettingsOfTheSystemsClass) {

@@ -289,8 +289,32 @@ ReachResult xdsl_reach() {
         dpbo = dpbo_prepare(flag1 ? 1 : 0, signed_value(ESELTXT), signed_value(MUSTXT), template_first(down));
         d = &dpbo;
     }
-    return reach_search(down, d, CableModel{k.k0, k.k1, k.k2}, signed_value(MAXBITLOADDOWNTXT),
-                        signed_value(MINRATEDOWNTXT));
+    // The list screens draw the summary at every cursor move: the search
+    // runs again only when one of its inputs changed.
+    struct Inputs {
+        int16_t table[DOWN_TEMPLATE_WORDS];
+        bool has_table, flag1, dpbo;
+        int32_t esel, mus, max_bits, min_rate;
+        bool operator==(const Inputs&) const = default;
+    };
+    static Inputs s_last;
+    static bool s_valid = false;
+    static ReachResult s_result;
+    Inputs now{};
+    now.has_table = down.words != nullptr;
+    if (now.has_table) std::copy(down.words, down.words + DOWN_TEMPLATE_WORDS, now.table);
+    now.flag1 = flag1;
+    now.dpbo = d != nullptr;
+    now.esel = d ? signed_value(ESELTXT) : 0;
+    now.mus = d ? signed_value(MUSTXT) : 0;
+    now.max_bits = signed_value(MAXBITLOADDOWNTXT);
+    now.min_rate = signed_value(MINRATEDOWNTXT);
+    if (!s_valid || !(now == s_last)) {
+        s_result = reach_search(down, d, CableModel{k.k0, k.k1, k.k2}, now.max_bits, now.min_rate);
+        s_last = now;
+        s_valid = true;
+    }
+    return s_result;
 }
 
 }  // namespace vx
