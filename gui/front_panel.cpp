@@ -397,6 +397,12 @@ void FrontPanel::build_menu() {
     add(movie, "&Play", CMD_MOVIE_PLAY)->setCheckable(true);
     add(movie, "&Record", CMD_MOVIE_RECORD)->setCheckable(true);
     add(movie, "&Delete", CMD_MOVIE_DELETE);
+    // Which file the commands work on: the movie of the current folder.
+    movie->setToolTipsVisible(true);
+    connect(movie, &QMenu::aboutToShow, this, [movie] {
+        const QString file = QString::fromStdString(movie_full_path());
+        for (QAction* a : movie->actions()) a->setToolTip(file);
+    });
     add(file, "E&xit", CMD_EXIT);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -546,12 +547,18 @@ private slots:
         QCOMPARE(pushes_.list.front().value, HK_ENTER);
     }
 
-    void play_without_a_movie_says_so() {
+    void play_without_a_movie_names_the_file_it_looked_for() {
+        // The movie lives in the current folder; the message says which one that is.
+        const QString cwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir_->path()));
+        movie_set_path("VORNAXmv.dat");
         BoxSeen seen;
         answer_next_box(&seen, QMessageBox::Ok);
         panel_->action(CMD_MOVIE_PLAY)->trigger();
+        QDir::setCurrent(cwd);
         QVERIFY(seen.seen);
-        QCOMPARE(seen.text, QStringLiteral("Movie not found."));
+        QCOMPARE(seen.text, QStringLiteral("Movie not found.\n\n") + QDir(dir_->path()).canonicalPath() +
+                                QStringLiteral("/VORNAXmv.dat"));
         QCOMPARE(seen.caption, QStringLiteral("Warning"));
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(movie_state(), int(MOVIE_IDLE));
@@ -570,7 +577,7 @@ private slots:
         answer_next_box(&seen, yes ? QMessageBox::Yes : QMessageBox::No);
         panel_->action(CMD_MOVIE_RECORD)->trigger();
         QVERIFY(seen.seen);
-        QCOMPARE(seen.text, QStringLiteral("Delete existing movie?"));
+        QCOMPARE(seen.text, QStringLiteral("Delete existing movie?\n\n") + movie_path());
         QCOMPARE(seen.caption, QStringLiteral("Warning"));
         QCOMPARE(seen.icon, QMessageBox::Warning);
         QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);
