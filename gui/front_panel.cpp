@@ -400,8 +400,8 @@ void FrontPanel::build_menu() {
     // Which file the commands work on: the movie of the current folder.
     movie->setToolTipsVisible(true);
     connect(movie, &QMenu::aboutToShow, this, [movie] {
-        const QString file = QString::fromStdString(movie_full_path());
-        for (QAction* a : movie->actions()) a->setToolTip(file);
+        const QString path = QString::fromStdString(movie_full_path());
+        for (QAction* a : movie->actions()) a->setToolTip(path);
     });
     add(file, "E&xit", CMD_EXIT);
 
