@@ -4,8 +4,8 @@
 # and runs the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh
-cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DVORNAX_SANITIZE=ON -DVORNAX_BENCH=OFF > /dev/null
+scripts/deps.sh --test
+cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DVORNAX_SANITIZE=ON -DVORNAX_TESTS=ON -DVORNAX_BENCH=OFF > /dev/null
 cmake --build build-san -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -24,6 +24,8 @@
 #include "host/keyring.h"
 #include "host/lcd.h"
 #include "host/movie.h"
+#include "host/panel.h"
+#include "host/readback.h"
 #include "params/editors.h"
 #include "params/params.h"
 #include "text/text_listing.h"
@@ -309,26 +311,75 @@ const Option OPTIONS[] = {
      }},
 };
 
-std::string usage_text() {
-    std::string s = "usage: vornax-cli [OPTION]...\n"
-                    "A value follows its option (--scale 2, -s FILE) or joins it (--scale=2, -sFILE);\n"
-                    "a long option may be cut short while it stays unique; -- ends the options.\n";
-    for (const Option& o : OPTIONS) {
-        std::string head = "  ";
-        head += *o.short_name ? std::string(o.short_name) + ", " : "    ";
-        head += o.long_name;
-        if (o.arg) head += std::string(" ") + o.arg;
-        s += head;
-        s += head.size() < 24 ? std::string(24 - head.size(), ' ') : "\n" + std::string(24, ' ');
-        s += o.help;
-        s += '\n';
+// text as lines of at most 79 columns: the first continues s (which stands at
+// column `at`), the others start with `indent` spaces.
+void append_wrapped(std::string& s, std::string_view text, size_t at, size_t indent) {
+    constexpr size_t WIDTH = 79;
+    size_t column = at;
+    bool line_start = true;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find(' '), text.size());
+        const std::string_view word = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (word.empty()) continue;
+        if (!line_start && column + 1 + word.size() > WIDTH) {
+            s += '\n' + std::string(indent, ' ');
+            column = indent;
+            line_start = true;
+        }
+        if (!line_start) s += ' ', ++column;
+        s += word;
+        column += word.size();
+        line_start = false;
     }
-    s += "Script tokens: POWER F1 F2 F3 F4 F5 F6 LIGHT PRINT HELP 1 2 3 4 5 6 7 8 9 SMOOTH UP 0 MARKER LEFT\n"
-         "        ENTER RIGHT ESC DOWN START (click, then 150 ms); KEY:MS (hold); wait=MS;\n"
-         "        shot=NAME (the display as NAME.png in the shots folder; NAME: letters, digits, - and _)\n"
-         "Exit codes: 0 success; 1 the monkey found a screen that does not switch off;\n"
-         "        2 bad usage or unusable input; 3 an output could not be written;\n"
-         "        4 --check-layout found a fault.\n";
+    s += '\n';
+}
+
+// A "  NAME  description" entry: the description in column 24, on the next
+// line when NAME leaves less than two spaces.
+void append_entry(std::string& s, const std::string& name, std::string_view text) {
+    constexpr size_t COLUMN = 24;
+    s += "  " + name;
+    const size_t at = 2 + name.size();
+    if (at + 2 > COLUMN)
+        s += '\n' + std::string(COLUMN, ' ');
+    else
+        s += std::string(COLUMN - at, ' ');
+    append_wrapped(s, text, COLUMN, COLUMN);
+}
+
+std::string usage_text() {
+    std::string s =
+        "Usage: vornax-cli [OPTION]...\n"
+        "Runs the VORNAX firmware without a window, in virtual time: a script of key\n"
+        "presses gives the same screens, texts and movies bit for bit every time.\n"
+        "\n"
+        "Options:\n";
+    for (const Option& o : OPTIONS) {
+        std::string name = *o.short_name ? std::string(o.short_name) + ", " : "    ";
+        name += o.long_name;
+        if (o.arg) name += std::string(" ") + o.arg;
+        append_entry(s, name, o.help);
+    }
+    s += "\n";
+    append_wrapped(s,
+                   "A value follows its option (--scale 2, -s FILE) or joins it (--scale=2, -sFILE); a long "
+                   "option may be cut short while it stays unique; -- ends the options.",
+                   0, 0);
+    std::string keys = "click KEY, then 150 ms pass; KEY is one of";
+    for (const char* token : KEY_TOKEN) keys += std::string(" ") + token;
+    keys += " (0 = UP)";
+    s += "\nScript tokens, separated by spaces or new lines:\n";
+    append_entry(s, "KEY", keys);
+    append_entry(s, "KEY:MS", "hold KEY down for MS milliseconds");
+    append_entry(s, "wait=MS", "MS milliseconds of virtual time pass");
+    append_entry(s, "shot=NAME", "the display as NAME.png in the shots folder (NAME: letters, digits, - and _)");
+    s += "\nExit status:\n"
+         "  0  success\n"
+         "  1  the monkey found a screen that does not switch off\n"
+         "  2  bad usage or unusable input\n"
+         "  3  an output could not be written\n"
+         "  4  --check-layout found a fault\n";
     return s;
 }
 
@@ -481,6 +532,9 @@ int run_once(const Cli& cli, const std::string& locale, const std::string& shots
     size_t layout_faults = 0;
     HeadlessOptions options = cli.options;
     options.locale = locale;
+    options.clipboard = false;
+    // Text runs are kept only for what prints or checks them.
+    readback_set_recording(cli.want_text || cli.check_layout);
     HeadlessHost host(options);
     GifRecorder gif;
     if (!cli.gif.empty()) {

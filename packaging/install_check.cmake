@@ -1,5 +1,6 @@
 # Script mode: installs the build into a temporary DESTDIR and checks the tree.
-#   cmake -DBUILD=<build dir> -DDEST=<scratch dir> -DGUI=<0|1> -P install_check.cmake
+#   cmake -DBUILD=<build dir> -DDEST=<scratch dir> -DGUI=<0|1> -DDATE=<release date>
+#         -DAPPSTREAM_ID=<id> -P install_check.cmake
 file(REMOVE_RECURSE ${DEST})
 set(ENV{DESTDIR} ${DEST})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix /usr
@@ -8,9 +9,11 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "install failed: ${out}${err}")
 endif()
 set(root ${DEST}/usr)
-set(expected bin/vornax-cli share/man/man1/vornax-cli.1)
+set(man1 share/man/man1)
+set(expected bin/vornax-cli ${man1}/vornax-cli.1.gz ${man1}/vornax.1.gz share/doc/vornax/copyright
+    share/doc/vornax/changelog.gz share/vornax/tours/overview.txt)
 if(GUI)
-  list(APPEND expected bin/vornax share/applications/vornax.desktop
+  list(APPEND expected bin/vornax share/applications/vornax.desktop share/metainfo/${APPSTREAM_ID}.metainfo.xml
        share/icons/hicolor/48x48/apps/vornax.png share/icons/hicolor/128x128/apps/vornax.png
        share/icons/hicolor/256x256/apps/vornax.png share/icons/hicolor/scalable/apps/vornax.svg)
 endif()
@@ -23,10 +26,52 @@ execute_process(COMMAND ${root}/bin/vornax-cli --help RESULT_VARIABLE rc OUTPUT_
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the installed vornax-cli does not run (${rc})")
 endif()
-file(READ ${root}/share/man/man1/vornax-cli.1 man)
-if(NOT man MATCHES "^\\.TH VORNAX-CLI 1" OR NOT man MATCHES "--help")
-  message(FATAL_ERROR "the manual page is not a manual page of vornax-cli")
+
+# Compressed files: gzip -9n, so no name and no time stamp in the header.
+foreach(f ${man1}/vornax-cli.1.gz ${man1}/vornax.1.gz share/doc/vornax/changelog.gz)
+  file(READ ${root}/${f} head LIMIT 8 HEX)
+  if(NOT head MATCHES "^1f8b0800........$" OR NOT head MATCHES "00000000$")
+    message(FATAL_ERROR "/usr/${f}: not gzip -n (header ${head})")
+  endif()
+endforeach()
+
+# The manual pages: the sections of a real page, dated by the release, and
+# every line of the formatted page within 80 columns, without warnings.
+find_program(MAN man)
+if(NOT MAN)
+  message(FATAL_ERROR "man not found (Debian package man-db; scripts/deps.sh --test installs it)")
 endif()
+foreach(page vornax-cli vornax)
+  execute_process(COMMAND gzip -dc ${root}/${man1}/${page}.1.gz OUTPUT_VARIABLE roff RESULT_VARIABLE rc)
+  string(TOUPPER ${page} title)
+  if(NOT rc EQUAL 0 OR NOT roff MATCHES "\n\\.TH ${title} \"?1\"? \"${DATE}\"")
+    message(FATAL_ERROR "${page}.1: not a manual page of ${page} dated ${DATE}")
+  endif()
+  foreach(section NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES EXAMPLES "SEE ALSO")
+    if(NOT roff MATCHES "\n\\.SH \"?${section}\"?\n")
+      message(FATAL_ERROR "${page}.1: no section ${section}")
+    endif()
+  endforeach()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env MANWIDTH=80 LC_ALL=C.UTF-8
+                          ${MAN} --warnings -E ascii -l ${root}/${man1}/${page}.1.gz
+                  OUTPUT_VARIABLE text ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+    message(FATAL_ERROR "man -l ${page}.1.gz: ${rc}\n${err}")
+  endif()
+  file(WRITE ${DEST}/${page}.txt "${text}")
+  file(STRINGS ${DEST}/${page}.txt wide LENGTH_MINIMUM 81)
+  if(wide)
+    message(FATAL_ERROR "${page}.1: lines wider than 80 columns:\n${wide}")
+  endif()
+endforeach()
+
+# The copyright file in the machine-readable format, with the licence.
+file(READ ${root}/share/doc/vornax/copyright copyright)
+if(NOT copyright MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n" OR
+   NOT copyright MATCHES "\nLicense: Expat\n Permission is hereby granted")
+  message(FATAL_ERROR "/usr/share/doc/vornax/copyright is not the machine-readable licence:\n${copyright}")
+endif()
+
 if(GUI)
   foreach(size 48 128 256)
     file(READ ${root}/share/icons/hicolor/${size}x${size}/apps/vornax.png head LIMIT 24 HEX)
@@ -52,6 +97,20 @@ if(GUI)
     endif()
   else()
     message(FATAL_ERROR "desktop-file-validate not found (Debian package desktop-file-utils)")
+  endif()
+  file(STRINGS ${root}/share/applications/vornax.desktop translated ENCODING UTF-8 REGEX "^(Name|Comment)\\[(de|ru|it)\\]=.")
+  list(LENGTH translated n)
+  if(NOT n EQUAL 6)
+    message(FATAL_ERROR "desktop entry: Name and Comment in de, ru and it expected, found: ${translated}")
+  endif()
+  find_program(APPSTREAMCLI appstreamcli)
+  if(NOT APPSTREAMCLI)
+    message(FATAL_ERROR "appstreamcli not found (Debian package appstream; scripts/deps.sh --test installs it)")
+  endif()
+  execute_process(COMMAND ${APPSTREAMCLI} validate --no-net ${root}/share/metainfo/${APPSTREAM_ID}.metainfo.xml
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "appstreamcli validate: ${out}${err}")
   endif()
   file(STRINGS ${root}/share/applications/vornax.desktop exec REGEX "^(Exec|Icon)=")
   if(NOT exec STREQUAL "Exec=vornax;Icon=vornax")

@@ -1,36 +1,18 @@
-# Script mode: writes the manual page of vornax-cli from its --help text.
-#   cmake -DCLI=<vornax-cli> -DOUT=<file> -DVERSION=<x.y> -P man_page.cmake
-execute_process(COMMAND ${CLI} --help OUTPUT_VARIABLE help RESULT_VARIABLE rc)
+# Script mode: writes the manual page of vornax-cli from its --help text with
+# help2man, dated by the release rather than the build.
+#   cmake -DHELP2MAN=<help2man> -DCLI=<vornax-cli> -DINCLUDE=<.h2m> -DOUT=<file>
+#         -DVERSION=<x.y> -DDATE=<YYYY-MM-DD> -P man_page.cmake
+execute_process(COMMAND ${HELP2MAN} --no-info --no-discard-stderr --section=1 --source=vornax\ ${VERSION}
+                        --manual=User\ Commands --include=${INCLUDE} ${CLI}
+                OUTPUT_VARIABLE page RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "vornax-cli --help failed (${rc})")
+  message(FATAL_ERROR "help2man ${CLI} failed (${rc}): ${err}")
 endif()
-# roff: a backslash is written \e; a line starting with . or ' is protected.
-string(REPLACE "\\" "\\e" help "${help}")
-string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" help "${help}")
-string(TIMESTAMP today "%Y-%m-%d" UTC)
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  string(TIMESTAMP today "%Y-%m-%d" UTC)
+string(REGEX REPLACE "\n\\.TH VORNAX-CLI \"1\" \"[^\"]*\"" "\n.TH VORNAX-CLI \"1\" \"${DATE}\"" page "${page}")
+# --help ends with "Exit status:", which help2man makes a subsection of OPTIONS.
+string(REPLACE "\n.SS \"Exit status:\"\n" "\n.SH \"EXIT STATUS\"\n" page "${page}")
+if(NOT page MATCHES "\n\\.TH VORNAX-CLI \"1\" \"${DATE}\"" OR NOT page MATCHES "\n\\.SH \"EXIT STATUS\"\n")
+  message(FATAL_ERROR "help2man wrote an unexpected page:\n${page}")
 endif()
-file(WRITE ${OUT}.tmp
-".TH VORNAX-CLI 1 \"\" \"vornax ${VERSION}\" \"User Commands\"
-.SH NAME
-vornax-cli \\- run the VORNAX firmware without a window, in virtual time
-.SH SYNOPSIS
-.B vornax-cli
-[\\fIOPTIONS\\fR]
-.SH DESCRIPTION
-.B vornax-cli
-runs the firmware of the VORNAX demonstration program headless: a script of
-key presses runs far faster than real time and gives the same screens bit for
-bit every time. It writes screenshots, the text on the screen, key movies and
-galleries of screens for manuals.
-.PP
-The options, script tokens and exit codes, as printed by
-.BR \"vornax-cli --help\" :
-.PP
-.nf
-${help}.fi
-.SH SEE ALSO
-.BR vornax (1)
-")
+file(WRITE ${OUT}.tmp "${page}")
 file(RENAME ${OUT}.tmp ${OUT})

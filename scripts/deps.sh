@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, when they are missing.
+# Installs the Debian packages that are missing, with sudo when not root.
+#   scripts/deps.sh          what building and running the programs needs (run.sh)
+#   scripts/deps.sh --test   that and the test tools (test.sh)
 set -euo pipefail
-packages=(build-essential cmake python3 zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libgl-dev fonts-dejavu-core
-          python3-pil desktop-file-utils libpng-dev libgif-dev
-          clang libclang-rt-dev)  # clang and its libFuzzer runtime: the fuzz targets
+# Compilers, the generators (Python with Pillow), the image libraries, Qt 6,
+# the manual page generator and the panel's font.
+packages=(build-essential cmake python3 python3-pil zlib1g-dev libpng-dev libgif-dev
+          qt6-base-dev libgl-dev help2man fonts-dejavu-core)
+case "${1-}" in
+  "") ;;
+  --test)
+    # GoogleTest, Google Benchmark, the checkers of the install tree and the
+    # package, and clang with its libFuzzer runtime for the fuzz targets.
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream man-db lintian
+               clang libclang-rt-dev) ;;
+  *) echo "usage: scripts/deps.sh [--test]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

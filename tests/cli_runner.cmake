@@ -98,7 +98,7 @@ endforeach()
 
 # Exit codes: 0 success, 1 monkey, 2 usage or input, 3 output; --help says so.
 run(0 out --help)
-if(NOT out MATCHES "Exit codes: 0 success; 1 the monkey" OR NOT out MATCHES "3 an output could not be written")
+if(NOT out MATCHES "Exit status:\n  0  success\n  1  the monkey" OR NOT out MATCHES "3  an output could not be written")
   message(FATAL_ERROR "--help does not document the exit codes:\n${out}")
 endif()
 

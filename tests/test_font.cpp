@@ -319,3 +319,20 @@ TEST_F(Text, FontOutOfRangeKeepsTheCurrentFont) {
 }
 
 }  // namespace
+
+TEST_F(Text, ReadBackRecordsNothingWhileSwitchedOffAndTheSameAfter) {
+    select_font(2);
+    readback_set_recording(false);
+    set_cursor(20, 100);
+    draw_string("MENU");
+    EXPECT_TRUE(readback_visible().empty());
+    readback_set_recording(true);
+    set_cursor(20, 130);
+    draw_string("MENU");
+    auto runs = readback_visible();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].y, 130);
+    // The pixels do not depend on the record.
+    for (int y = 0; y < runs[0].height; ++y)
+        for (int x = 0; x < runs[0].width; ++x) ASSERT_EQ(read_pixel(20 + x, 100 + y), read_pixel(20 + x, 130 + y));
+}

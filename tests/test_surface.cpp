@@ -114,6 +114,46 @@ TEST_F(Surface, SpansDropWhatASinglePixelWouldDrop) {
     EXPECT_EQ(g_lcd.dirty_rect.y2, 239);
 }
 
+TEST_F(Surface, GlyphCellsMatchTheirBlockOnTheScreenAndAtItsEdges) {
+    // Rows of a 18-column cell: bit 15 is the left column, columns 16 and 17
+    // have no bits and show the background.
+    const uint16_t rows[3] = {0x8001, 0x0000, 0xFFFF};
+    auto expected = [&](int r, int k) { return k < 16 && (rows[r] & (0x8000u >> k)) ? C_RED : C_BLUE; };
+    struct Case {
+        int x, y;
+    } cases[] = {{10, 10}, {-5, 20}, {310, 30}, {50, -1}, {60, 238}};
+    for (const Case& c : cases) {
+        lcd_put_glyph(c.x, c.y, rows, 18, 3, C_RED, C_BLUE, 0);
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 18; ++k) {
+                const int x = c.x + k, y = c.y + r;
+                if (x < 0 || x >= 320 || y < 0 || y >= 240) continue;
+                ASSERT_EQ(read_pixel(x, y), expected(r, k)) << c.x << "," << c.y << " row " << r << " col " << k;
+            }
+    }
+    // A colour outside the palette leaves its pixels.
+    lcd_fill_rect(0, 100, 40, 110, C_GREEN, 0);
+    lcd_put_glyph(0, 100, rows, 18, 3, C_RED, 0xFF, 0);
+    EXPECT_EQ(read_pixel(0, 100), C_RED);
+    EXPECT_EQ(read_pixel(1, 100), C_GREEN);
+    EXPECT_EQ(read_pixel(17, 101), C_GREEN);
+}
+
+TEST_F(Surface, ChangesCountDrawingAndAMarkedAreaRepaintsWithoutOne) {
+    const uint64_t before = lcd_changes();
+    lcd_mark_drawn(-10, 5, 400, 9);
+    EXPECT_EQ(lcd_changes(), before);
+    ASSERT_TRUE(g_lcd.dirty);
+    EXPECT_EQ(g_lcd.dirty_rect.x1, 0);
+    EXPECT_EQ(g_lcd.dirty_rect.x2, 319);
+    EXPECT_EQ(count(C_BACKGROUND), 320 * 240);
+    vline(3, 0, 4, C_RED);
+    EXPECT_GT(lcd_changes(), before);
+    const uint64_t drawn = lcd_changes();
+    lcd_set_palette_entry(3, 1, 2, 3);
+    EXPECT_GT(lcd_changes(), drawn);
+}
+
 TEST_F(Surface, Lines) {
     hline(300, 10, 50, 1);
     EXPECT_EQ(count(1), 20);
@@ -131,6 +171,13 @@ TEST_F(Surface, Lines) {
     vline(5, 230, 20, 2);
     EXPECT_EQ(count(2), 10);
     EXPECT_EQ(read_pixel(5, 239), 2);
+
+    vline(7, -3, 8, 0x104);  // dotted from y -3: the dots at -1, 1, 3
+    EXPECT_EQ(read_pixel(7, 0), 0);
+    EXPECT_EQ(read_pixel(7, 1), 4);
+    EXPECT_EQ(read_pixel(7, 3), 4);
+    EXPECT_EQ(read_pixel(7, 4), 0);
+    EXPECT_EQ(count(4), 2);
 
     vline(320, 0, 10, 3);
     hline(320, 0, 10, 3);

@@ -62,7 +62,7 @@ TEST(XdslData, TemplatesAscendAndGridsFit) {
             for (; *l; ++l) EXPECT_GT(xdsl_rate_kbps(*l), 0) << text_name(*l);
         EXPECT_EQ(r.result_flag == 1,
                   r.evaluation == AG9925BFMTTXT || (r.evaluation >= DT998M2XM8TXT && r.evaluation <= DT998M2XB17TXT) ||
-                      r.evaluation == DT998M2XB17VTXT);
+                      r.evaluation == DT998M2XB17VTXT || r.evaluation == TELMAROV2998M2XMTXT);
         if (r.upbo) {
             EXPECT_GE(r.upbo_last[0], r.upbo_first[0]);
         }
@@ -105,6 +105,7 @@ TEST(XdslData, ClassesAndLabels) {
         {SHDSL32UCPAMTXT, HTS10152432TXT, false, false, true},
         {HDSLCAPTXT, HG9911CAPTXT, false, false, true},
         {V2998M2XB17VTXT, V2998M2XB17VTXT, true, false, false},
+        {TELMAROV2998M2XMTXT, TELMAROV2998M2XMTXT, true, false, false},
         {V1998P2M2TXT, V1998P2M2TXT, true, false, false},
         {USERDEFVDSLTXT, USERDEFVDSLTXT, true, false, false},
         {M1025TXT, M1025TXT, false, false, false},

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "firmware_run.h"
 #include "headless/headless.h"
@@ -15,6 +16,7 @@
 #include "vf/vf_screen.h"
 #include "xdsl/xdsl_module.h"
 #include "xdsl/xdsl_sequence.h"
+#include "xdsl/xdsl_system.h"
 
 using namespace vx;
 
@@ -22,8 +24,10 @@ namespace {
 
 struct Instrument {
     std::unique_ptr<HeadlessHost> host;
-    Instrument() {
-        host = std::make_unique<HeadlessHost>(HeadlessOptions{});
+    explicit Instrument(const char* locale = "en") {
+        HeadlessOptions o;
+        o.locale = locale;
+        host = std::make_unique<HeadlessHost>(o);
         host->start();
         keys("POWER wait=3000");
     }
@@ -62,6 +66,8 @@ struct Instrument {
         go("MASTER");
         keys("ENTER");
     }
+    // The MASTER MODE MENU in any language: the sixth item of the main menu.
+    void master_menu() { keys("DOWN DOWN DOWN DOWN DOWN ENTER wait=500"); }
     void single_end() {
         go("SINGLE END", 2);
         keys("ENTER");
@@ -138,6 +144,29 @@ TEST(XdslMenus, Kl0SoftkeyOnlyWhileUpboIsOn) {
     i.keys("F2");  // UPBO on
     EXPECT_NE(param_value(UPBOTXT), 0u);
     EXPECT_TRUE(i.host->shows("klo")) << i.host->text_dump();
+}
+
+// The list screens keep the last search: a changed input must search again.
+TEST(XdslMenus, ReachSummaryFollowsEveryChangeOfItsInputs) {
+    Instrument i;
+    i.master();
+    i.go("VDSL");
+    i.keys("ENTER DOWN ENTER");  // VDSL2 OVER POTS
+    const ReachResult first = xdsl_reach();
+    ASSERT_GT(first.L, 0);
+    const uint32_t bits = param_value(MAXBITLOADDOWNTXT);
+    param_set_value(MAXBITLOADDOWNTXT, 2);
+    EXPECT_LT(xdsl_reach().L, first.L);
+    param_set_value(MAXBITLOADDOWNTXT, bits);
+    EXPECT_EQ(xdsl_reach().L, first.L);
+    ParamRecord* table = param_record(DOWNSTREAMTXPSDTEMPLATETXT);
+    ASSERT_TRUE(table && table->data);
+    int16_t* words = static_cast<int16_t*>(table->data);
+    std::vector<int16_t> kept(words, words + DOWN_TEMPLATE_WORDS);
+    for (int k = 16; k < DOWN_TEMPLATE_WORDS; ++k) words[k] = int16_t(words[k] - 1000);  // 10 dB less everywhere
+    EXPECT_NE(xdsl_reach().L, first.L);
+    std::copy(kept.begin(), kept.end(), words);
+    EXPECT_EQ(xdsl_reach().L, first.L);
 }
 
 TEST(XdslMenus, ListsAndPagesShowOnlyTheSettingsOfTheSystemsClass) {
@@ -376,6 +405,186 @@ TEST(XdslStart, SingleEndOnAUserDefinedSetIsAWrongSetup) {
         EXPECT_TRUE(r.returned);
         EXPECT_EQ(result, 0);
     }
+}
+
+// ---- the system lists' bottom lines, decorations and pages -------------------
+
+// Runs of row y starting at x from .. to - 1, and whether each ends at least a
+// pixel of background before `limit`.
+std::vector<TextRun> runs_at(const HeadlessHost& h, int y, int from, int to) {
+    std::vector<TextRun> out;
+    for (const TextRun& t : h.text())
+        if (t.y == y && t.x >= from && t.x < to) out.push_back(t);
+    return out;
+}
+void expect_end_before(const HeadlessHost& h, int y, int from, int to, int limit) {
+    for (const TextRun& t : runs_at(h, y, from, to)) {
+        EXPECT_LT(t.x + t.width, limit) << "'" << t.text << "' at " << t.x << "," << y << "\n" << h.text_dump();
+    }
+}
+int first_run_from(const HeadlessHost& h, int y, int from) {
+    int x = SCREEN_W;
+    for (const TextRun& t : runs_at(h, y, from, SCREEN_W)) x = std::min(x, t.x);
+    return x;
+}
+
+TEST(XdslLists, BackOffStatesAndValuesReadAsWordsWithOneUnitEach) {
+    for (const char* locale : {"en", "de", "ru"}) {
+        SCOPED_TRACE(locale);
+        Instrument i(locale);
+        i.master_menu();
+        i.keys("ENTER wait=500 ENTER wait=500");  // VDSL2 OVER ISDN, 998-M1x-B
+        const std::string off = runs_at(*i.host, 214, 80, 81).at(0).text;
+        EXPECT_EQ(off, runs_at(*i.host, 214, 192, 193).at(0).text) << "UPBO and DPBO both off";
+        EXPECT_EQ(off.find('['), std::string::npos) << i.host->text_dump();
+        i.keys("F2 wait=300 F4 wait=300");  // UPBO and DPBO on
+        const std::string on = runs_at(*i.host, 214, 80, 81).at(0).text;
+        EXPECT_NE(on, off);
+        EXPECT_EQ(on, runs_at(*i.host, 214, 192, 193).at(0).text);
+        EXPECT_EQ(on.find('['), std::string::npos);
+        // The fields of the bottom line keep apart: UPBO, rate, DPBO, ESEL, MUS.
+        expect_end_before(*i.host, 214, 80, 108, 108);
+        expect_end_before(*i.host, 214, 192, 193, first_run_from(*i.host, 214, 193));
+        expect_end_before(*i.host, 214, 193, 270, 270);
+        EXPECT_EQ(runs_at(*i.host, 214, 270, SCREEN_W).at(0).text, "dBm/Hz") << i.host->text_dump();
+        // kl0 typed by hand: one unit, and the AUTO/MAN list is gone while it is typed.
+        i.keys("F1 wait=300 DOWN ENTER wait=300 2 5 0");
+        for (int x = 10; x < 46; ++x) EXPECT_EQ(i.host->pixel(x, 199), C_BACKGROUND) << "list frame at x " << x;
+        for (int y = 214; y < 225; ++y) EXPECT_EQ(i.host->pixel(10, y), C_BACKGROUND) << "list frame at y " << y;
+        i.keys("ENTER wait=300");
+        EXPECT_NE(i.row(202).find("25.0 dB"), std::string::npos) << i.host->text_dump();
+        EXPECT_EQ(i.row(202).find("dB dB"), std::string::npos) << i.host->text_dump();
+        EXPECT_EQ(param_value(KLOTXT), 250u);
+    }
+}
+
+TEST(XdslLists, OperatorVdsl2ListChoosesAndShowsTheLineLength) {
+    Instrument i;
+    i.master();
+    i.go("TELMARO SYSTEMS");
+    i.keys("ENTER wait=500");
+    EXPECT_EQ(param_value(EVALUATIONTXT), TELMAROV2998M2XMTXT);
+    EXPECT_NE(i.row(228).find("LENGTH"), std::string::npos) << i.host->text_dump();
+    EXPECT_EQ(i.row(228).find("DPBO"), std::string::npos) << "no DPBO in the length's place";
+    EXPECT_EQ(i.row(214).find("500 m"), i.row(214).size() - 5) << i.host->text_dump();
+    // DPBO left on by another list does not shape this system's estimate.
+    const std::string reach = i.row(184);
+    i.keys("ESC");
+    i.go("VDSL");
+    i.keys("ENTER wait=300 ENTER wait=500 F4 wait=300");
+    ASSERT_NE(param_value(DPBOTXT), 0u);
+    i.keys("ESC ESC wait=300");
+    i.go("TELMARO SYSTEMS");
+    i.keys("ENTER wait=500");
+    EXPECT_EQ(i.row(184), reach) << i.host->text_dump();
+    i.keys("F4 wait=300 DOWN DOWN ENTER wait=500");
+    EXPECT_EQ(param_value(LINELENGTHLISTTXT), M600TXT);
+    EXPECT_NE(i.row(214).find("600 m"), std::string::npos) << i.host->text_dump();
+    EXPECT_NE(i.row(228).find("LENGTH"), std::string::npos);
+    // The start screen names the operator's system; its cable page holds the length.
+    i.keys("ENTER wait=500");
+    EXPECT_EQ(i.row(35), "SYSTEM: 998-M2x-M TELMARO") << i.host->text_dump();
+    i.keys("F6 wait=300 F4 wait=300");
+    EXPECT_TRUE(i.host->shows("600 m")) << i.host->text_dump();
+}
+
+TEST(XdslLists, AdslDecorationStaysWholeAndTheSummaryApart) {
+    for (const char* locale : {"en", "de", "ru"}) {
+        SCOPED_TRACE(locale);
+        Instrument i(locale);
+        i.master_menu();
+        i.keys("DOWN DOWN DOWN ENTER wait=800");  // ADSL
+        // The last heading ends in "L" (ANNEX L) in every language.
+        const std::string heading = i.row(150);
+        ASSERT_FALSE(heading.empty()) << i.host->text_dump();
+        EXPECT_EQ(heading.back(), 'L') << heading;
+        // The loss summary keeps two character widths clear of every list row beside it.
+        int items_end = 0;
+        for (const TextRun& t : i.host->text())
+            if (t.y >= 150 && t.y < 200 && t.x < 144) items_end = std::max(items_end, t.x + t.width);
+        for (int y : {170, 184})
+            for (const TextRun& t : runs_at(*i.host, y, 144, SCREEN_W)) {
+                EXPECT_GE(t.x, items_end + 16) << t.text << "\n" << i.host->text_dump();
+                EXPECT_LE(t.x + t.width, SCREEN_W);
+            }
+    }
+}
+
+TEST(XdslPages, SystemAndCableRowsFitTheirGlyphs) {
+    for (const char* locale : {"en", "de", "ru"}) {
+        SCOPED_TRACE(locale);
+        Instrument i(locale);
+        i.master_menu();
+        i.keys("ENTER wait=500 ENTER wait=500 ENTER wait=800 F6 wait=500");
+        // Names at x 10 on consecutive 11-pixel rows from y 30, in a font that
+        // leaves a pixel row of background between them.
+        for (int page = 0; page < 2; ++page) {
+            int rows = 0;
+            for (std::vector<TextRun> r; !(r = runs_at(*i.host, 30 + 11 * rows, 10, 11)).empty(); ++rows) {
+                EXPECT_LT(r[0].height, 11) << r[0].text;
+            }
+            EXPECT_GE(rows, page == 0 ? 12 : 6) << i.host->text_dump();
+            if (page == 0) {
+                // UPBO's check box has both corners of its "[": the box reads "[ ]", not "L ]".
+                const TextRun box = runs_at(*i.host, 30 + 11 * 12, 170, 171).at(0);
+                EXPECT_EQ(i.host->pixel(box.x + 1, box.y + 1), C_BLACK) << box.text;
+            }
+            i.keys("F4 wait=300");  // the cable page
+        }
+    }
+}
+
+TEST(XdslStart, StartWithoutSubtestsIsRefusedOnThePromptLine) {
+    Instrument i;
+    i.master();
+    i.go("ADSL2+");
+    i.keys("ENTER wait=500 ENTER wait=800 F2 F1 ENTER DOWN ENTER");  // SHORT, then LOSS and NOISE off
+    ASSERT_EQ(param_value(LOSSTXT) | param_value(NOISETXT), 0u);
+    i.keys("START wait=3000");
+    EXPECT_EQ(i.row(178), "TEST PROGRAM: NONE") << i.host->text_dump();
+    EXPECT_TRUE(i.host->shows("MEASURING TIME:"));
+    EXPECT_FALSE(i.host->shows("BIT RATE DOWN"));
+    i.keys("UP");
+    EXPECT_EQ(i.row(178), "");
+    i.keys("ENTER START wait=5000");  // NEXT on: the test runs
+    EXPECT_TRUE(i.host->shows("BIT RATE DOWN:")) << i.host->text_dump();
+}
+
+TEST(XdslStart, CrosstalkValueEndsBeforeTheEndBox) {
+    for (const char* locale : {"en", "de", "ru"}) {
+        for (const char* key : {"", "F4 wait=300"}) {
+            SCOPED_TRACE(std::string(locale) + " " + key);
+            Instrument i(locale);
+            i.master_menu();
+            i.keys(std::string("ENTER wait=500 ENTER wait=500 ENTER wait=800 F3 wait=300 ") + key);
+            ASSERT_NE(param_value(FEXTTXT), 0u);
+            // Label, colon and value, whole and clear of the box at x 210.
+            EXPECT_EQ(runs_at(*i.host, 210, 80, 210).size(), 3u) << i.host->text_dump();
+            expect_end_before(*i.host, 210, 80, 210, 210);
+        }
+    }
+}
+
+TEST(XdslStart, CurvesAreTitledByWhatTheyShowAndEndAtTheHighestBand) {
+    Instrument i;
+    set_subtest_fill(flat_rows);
+    i.master();
+    i.go("VDSL");
+    i.keys("ENTER wait=500 ENTER wait=500 ENTER wait=800 F2 START wait=5000");  // 998-M1x-B, to 12 MHz
+    ASSERT_TRUE(i.host->shows("BIT RATE DOWN:")) << i.host->text_dump();
+    i.keys("F3");
+    EXPECT_EQ(i.row(9), "BIT RATE DOWN") << i.host->text_dump();
+    EXPECT_TRUE(i.host->shows("12.006")) << i.host->text_dump();
+    EXPECT_FALSE(i.host->shows("17.664"));
+    i.keys("F4");
+    EXPECT_EQ(i.row(9), "S/N BIT RATE DOWN") << i.host->text_dump();
+    EXPECT_TRUE(i.host->shows("12.006"));
+    i.keys("F6");
+    EXPECT_EQ(i.row(9), "S/N BIT RATE UP") << i.host->text_dump();
+    i.keys("F3");
+    EXPECT_EQ(i.row(9), "BIT RATE UP") << i.host->text_dump();
+    i.keys("ESC ESC wait=500");
+    set_subtest_fill(nullptr);
 }
 
 }  // namespace

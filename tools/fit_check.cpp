@@ -264,7 +264,7 @@ struct Cursor {
 std::string three_digits(int v) {
     char buf[8];
     if (v >= 0) std::snprintf(buf, sizeof buf, "%03d", std::min(v, 999));
-    else std::snprintf(buf, sizeof buf, "-%02d", std::min(-v, 99));
+    else std::snprintf(buf, sizeof buf, "-%02d", std::clamp(-std::max(v, -99), 0, 99));
     return buf;
 }
 

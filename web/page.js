@@ -374,6 +374,11 @@
           document.getElementById("status").classList.add("error");
         }
       },
+      // A key the host holds down (mouse, finger or the address's script)
+      // looks pressed for as long as it is held.
+      keyShown(k, down) {
+        if (buttons[k]) buttons[k].classList.toggle("down", !!down);
+      },
       panel: buildPanel,
       text(name) {
         if (name === "language") return navigator.language || "en";

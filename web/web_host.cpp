@@ -41,6 +41,7 @@ EM_JS(int, js_confirm, (const char* text, const char* caption),
 EM_JS(void, js_movie_state, (int playing, int recording), { Module.vx.movieState(playing, recording); });
 EM_JS(void, js_script_state, (const char* error, int done),
       { Module.vx.scriptState(error ? UTF8ToString(error) : "", done); });
+EM_JS(void, js_key_shown, (int key, int down), { Module.vx.keyShown(key, down); });
 EM_JS(void, js_panel_table, (const char* json), { Module.vx.panel(JSON.parse(UTF8ToString(json))); });
 // A text the page holds (its query, the browser's language) into buf.
 EM_JS(void, js_page_text, (const char* name, char* buf, int size),
@@ -256,12 +257,14 @@ private:
         button_key_ = key;
         key_event(key, button_.press());
         button_at_ = emscripten_get_now() + 500;
+        js_key_shown(key, 1);
     }
 
     void button_up() {
         if (button_key_ < 0) return;
         button_.release();
         button_at_ = NEVER;
+        js_key_shown(button_key_, 0);
         button_key_ = -1;
     }
 

@@ -254,6 +254,7 @@ std::string HeadlessHost::state_line() const {
 }
 
 void HeadlessHost::copy_display_to_clipboard() {
+    if (!options_.clipboard) return;
     // The LCD window as shown, with its one-pixel black border.
     constexpr int W = LCD_W + 2, H = LCD_H + 2;
     clipboard.assign(size_t(W) * H, 0);

@@ -25,6 +25,7 @@ struct HeadlessOptions {
     LocalTime clock{2026, 1, 15, 10, 30, 0};
     std::string locale = "en";
     bool yes_to_questions = true;  // answer of the movie questions
+    bool clipboard = true;         // keep the display's copies in `clipboard` (a runner reads none)
     // Runs instead of the firmware's main routine at each power-on, on the
     // firmware side: tests use it to run one screen or field.
     std::function<void()> firmware;

@@ -53,15 +53,9 @@ void hline(int32_t x, int32_t y, int32_t length, int colour) {
 
 void vline(int32_t x, int32_t y, int32_t length, int colour) {
     if (x < 0 || x >= SCREEN_W || length <= 0) return;
-    int step = (colour & DOTTED) ? 2 : 1;
-    // Rows above the screen are skipped in whole steps, keeping the dots in place.
-    int64_t i = 0;
-    if (y < 0) i = (-int64_t(y) + step - 1) / step * step;
-    for (; i < length; i += step) {
-        int64_t yy = int64_t(y) + i;
-        if (yy >= SCREEN_H) break;  // the rest is off the screen
-        pixel(x, int32_t(yy), colour & 0xFF);
-    }
+    // Dots keep their places when the line starts above the screen.
+    lcd_vline(x, y, int32_t(std::min<int64_t>(int64_t(y) + length - 1, SCREEN_H - 1)), (colour & DOTTED) ? 2 : 1,
+              colour & 0xFF, 0);
 }
 
 void fill_rect(int32_t x, int32_t y, int32_t width, int32_t height, int colour) {

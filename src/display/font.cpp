@@ -54,19 +54,11 @@ int draw_char(uint8_t code) {
         return 0;
     }
     if (int64_t(g_scr.cursor_y) + f.height > SCREEN_H) return 0;
-    // One row of the cell at a time; a colour outside the palette leaves
-    // its pixels as they are, as a single pixel would.
+    // A colour outside the palette leaves its pixels as they are, as a
+    // single pixel would.
     const uint8_t fg = (g_scr.fg >= 0 && g_scr.fg <= 15) ? uint8_t(g_scr.fg) : 0xFF;
     const uint8_t bg = (g_scr.bg >= 0 && g_scr.bg <= 15) ? uint8_t(g_scr.bg) : 0xFF;
-    // The cell at once: widths are bytes, glyph bits cover 16 columns.
-    static uint8_t cell[256 * 64];
-    const int height = f.height < 64 ? f.height : 64;
-    uint8_t* p = cell;
-    for (int r = 0; r < height; ++r) {
-        const uint16_t bits = g.rows[r];
-        for (int k = 0; k < g.width; ++k) *p++ = (k < 16 && (bits & (0x8000u >> k))) ? fg : bg;
-    }
-    lcd_put_block(g_scr.cursor_x, g_scr.cursor_y, cell, g.width, height, 0);
+    lcd_put_glyph(g_scr.cursor_x, g_scr.cursor_y, g.rows, g.width, f.height < 64 ? f.height : 64, fg, bg, 0);
     g_scr.cursor_x += g.width;
     return g.width;
 }

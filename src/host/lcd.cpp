@@ -12,6 +12,8 @@ LcdSurface g_lcd;
 
 namespace {
 
+uint64_t s_changes = 0;  // never reset: a count from an earlier run must not match
+
 void widen(Rect& r, bool* valid, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     if (!*valid) {
         *valid = true;
@@ -26,6 +28,7 @@ void widen(Rect& r, bool* valid, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 
 // Pixels (x1..x2, y1..y2) got new indices.
 void drawn(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    ++s_changes;
     widen(g_lcd.dirty_rect, &g_lcd.dirty, x1, y1, x2, y2);
     widen(g_lcd.changed_rect, &g_lcd.changed, x1, y1, x2, y2);
     if (!g_lcd.eager) widen(g_lcd.stale_rect, &g_lcd.stale, x1, y1, x2, y2);
@@ -46,7 +49,18 @@ bool ok_colour(int32_t c) { return c >= 0 && c <= 15; }
 
 }  // namespace
 
+uint64_t lcd_changes() { return s_changes; }
+
+void lcd_mark_drawn(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, LCD_W - 1);
+    y2 = std::min(y2, LCD_H - 1);
+    if (x1 <= x2 && y1 <= y2) widen(g_lcd.dirty_rect, &g_lcd.dirty, x1, y1, x2, y2);
+}
+
 void lcd_reset() {
+    ++s_changes;
     std::memset(&g_lcd, 0, sizeof g_lcd);
     g_lcd.shown_page = -1;
 }
@@ -57,6 +71,7 @@ void lcd_set_palette_entry(int index, int red, int green, int blue) {
     if (g_lcd.palette[index] == rgb) return;
     // What was drawn so far keeps the colours of its moment.
     sync_mirror();
+    ++s_changes;
     g_lcd.palette[index] = rgb;
     g_lcd.eager = true;
 }
@@ -158,6 +173,47 @@ void lcd_put_block(int32_t x, int32_t y, const uint8_t* colours, int32_t w, int3
     if (hi >= 0) drawn(lo, int32_t(first), hi, int32_t(end - 1));
 }
 
+void lcd_put_glyph(int32_t x, int32_t y, const uint16_t* rows, int32_t w, int32_t h, uint8_t fg, uint8_t bg,
+                   int32_t page) {
+    if (page != 0 || w <= 0 || h <= 0) return;
+    if (fg > 15 || bg > 15 || x < 0 || y < 0 || int64_t(x) + w > LCD_W || int64_t(y) + h > LCD_H) {
+        // Cut or partly transparent: through the general block.
+        static uint8_t cell[LCD_W * LCD_H];
+        if (int64_t(w) * h > int64_t(sizeof cell)) return;
+        uint8_t* p = cell;
+        for (int32_t r = 0; r < h; ++r)
+            for (int32_t k = 0; k < w; ++k) *p++ = (k < 16 && (rows[r] & (0x8000u >> k))) ? fg : bg;
+        lcd_put_block(x, y, cell, w, h, page);
+        return;
+    }
+    const int32_t bits_w = std::min(w, 16);
+    for (int32_t r = 0; r < h; ++r) {
+        uint32_t* index = g_lcd.index + (y + r) * LCD_W + x;
+        const uint32_t bits = rows[r];
+        for (int32_t k = 0; k < bits_w; ++k) index[k] = (bits & (0x8000u >> k)) ? fg : bg;
+        for (int32_t k = bits_w; k < w; ++k) index[k] = bg;
+        if (g_lcd.eager) {
+            uint32_t* mirror = g_lcd.mirror_store + (y + r) * LCD_W + x;
+            for (int32_t k = 0; k < w; ++k) mirror[k] = g_lcd.palette[index[k]];
+        }
+    }
+    drawn(x, y, x + w - 1, y + h - 1);
+}
+
+void lcd_vline(int32_t x, int32_t y1, int32_t y2, int32_t step, int32_t colour, int32_t page) {
+    if (page != 0 || !ok_colour(colour) || !in_x(x) || step < 1) return;
+    if (y1 < 0) y1 += int32_t((-int64_t(y1) + step - 1) / step * step);
+    y2 = std::min(y2, LCD_H - 1);
+    if (y1 > y2) return;
+    int32_t last = y1;
+    for (int32_t y = y1; y <= y2; y += step) {
+        g_lcd.index[y * LCD_W + x] = uint32_t(colour);
+        if (g_lcd.eager) g_lcd.mirror_store[y * LCD_W + x] = g_lcd.palette[colour];
+        last = y;
+    }
+    drawn(x, y1, x, last);
+}
+
 void lcd_map_row(int32_t x1, int32_t y, int32_t x2, const uint8_t map[16], int32_t page) {
     if (page != 0 || !in_y(y)) return;
     const int32_t first = std::max(0, x1), last = std::min(LCD_W - 1, x2);
@@ -177,6 +233,7 @@ void lcd_map_row(int32_t x1, int32_t y, int32_t x2, const uint8_t map[16], int32
 }
 
 void lcd_show_page(int32_t page) {
+    ++s_changes;
     g_lcd.shown_page = page;
     widen(g_lcd.dirty_rect, &g_lcd.dirty, 0, 0, LCD_W - 1, LCD_H - 1);
 }

@@ -47,6 +47,14 @@ void lcd_clean();  // the pump repainted: nothing is dirty
 // screen read-back looks only there.
 bool lcd_take_changes(Rect* out);
 
+// Counts as drawn for the next repaint, without a pixel changed: a drawing
+// left out because the screen already shows it repaints as if it had run.
+void lcd_mark_drawn(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// Counts every change of the surface (pixels, palette, page): a drawing
+// that finds it unchanged since it last drew knows the screen still shows
+// what it drew.
+uint64_t lcd_changes();
+
 // The mirror, up to date: LCD_W * LCD_H pixels row by row.
 const uint32_t* lcd_mirror();
 
@@ -56,6 +64,15 @@ const uint32_t* lcd_mirror();
 void lcd_put_row(int32_t x, int32_t y, const uint8_t* colours, int32_t count, int32_t page);
 // A block of w x h colours, row by row (a glyph cell), with the same guards.
 void lcd_put_block(int32_t x, int32_t y, const uint8_t* colours, int32_t w, int32_t h, int32_t page);
+// A glyph cell of w x h pixels: row r from the bits of rows[r] (bit 15 the
+// leftmost column, columns from 16 on unset), fg where a bit is set and bg
+// elsewhere, with the guards of lcd_put_block (a colour above 15 leaves
+// its pixels as they are).
+void lcd_put_glyph(int32_t x, int32_t y, const uint16_t* rows, int32_t w, int32_t h, uint8_t fg, uint8_t bg,
+                   int32_t page);
+// Pixels (x, y1), (x, y1 + step), ... up to y2 (cut to the screen) in one
+// colour, step >= 1; the guards of lcd_set_pixel.
+void lcd_vline(int32_t x, int32_t y1, int32_t y2, int32_t step, int32_t colour, int32_t page);
 // Every pixel of row y from x1 to x2 (cut to the screen) becomes map[its
 // colour]; only pixels that change count as drawn.
 void lcd_map_row(int32_t x1, int32_t y, int32_t x2, const uint8_t map[16], int32_t page);

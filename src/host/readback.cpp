@@ -31,6 +31,7 @@ struct Record {
 };
 
 std::vector<Record> s_runs;
+bool s_recording = true;
 constexpr size_t PRUNE_AT = 1024;
 
 bool s_layout = false;
@@ -196,6 +197,13 @@ std::string screen_byte_utf8(uint8_t c, bool cyrillic) {
     return out;
 }
 
+void readback_set_recording(bool on) {
+    s_recording = on;
+    s_runs.clear();
+    s_covered.clear();
+}
+bool readback_recording() { return s_recording; }
+
 void readback_reset() {
     s_runs.clear();
     s_covered.clear();
@@ -207,6 +215,7 @@ void readback_clear() {
 
 void readback_record(int x, int y, int width, int height, int font, int fg, int bg, const char* text, int length,
                      bool cyrillic, const RunPlacement* placement) {
+    if (!s_recording && !s_layout) return;  // nothing reads the runs
     if (s_layout && placement && placement->whole) check_edges(y, height, text, length, cyrillic, *placement);
     if (width <= 0 || height <= 0 || length <= 0) return;
     // Only the cells on the screen count.

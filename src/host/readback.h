@@ -16,6 +16,12 @@ struct TextRun {
     std::string text;    // UTF-8
 };
 
+// Recording costs a copy of every run's pixels: a run that nothing will read
+// (the runner without --text or a layout check) switches it off before the
+// program starts. On by default; program start leaves the switch alone.
+void readback_set_recording(bool on);
+bool readback_recording();
+
 void readback_reset();
 void readback_clear();  // the screen was cleared: nothing is visible any more
 
@@ -58,7 +64,7 @@ bool layout_check_enabled();
 void layout_check_screen();
 std::vector<LayoutFault> layout_take_faults();
 
-// Visible runs, top to bottom then left to right.
+// Visible runs, top to bottom then left to right; none while not recording.
 std::vector<TextRun> readback_visible();
 
 // One screen byte as UTF-8 (Latin-1 or code page 1251, symbols by their look).

@@ -3,7 +3,9 @@
 // key loop.
 #include "tdr/tdr_screen.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 
 #include "display/draw.h"
@@ -12,6 +14,7 @@
 #include "display/softkeys.h"
 #include "host/hw.h"
 #include "host/keyring.h"
+#include "host/lcd.h"
 #include "params/editors.h"
 #include "params/params.h"
 #include "results/memory.h"
@@ -715,15 +718,67 @@ void tdr_acquire(int16_t* destination, bool pair2_half) {
         g_tdr.amplitude_step = (g_tdr.amplitude_step + 1) % 3;
         k = g_tdr.amplitude_step;
     }
-    const double factor = 1.0 - 0.2 * k;
-    for (int i = 0; i < TDR_SAMPLES; ++i)
-        destination[i] = int16_t(std::trunc(factor * ((TDR_DEMO_WAVEFORM[i] + DEMO_OFFSET) / d)));
+    // Six traces in all (pair 1 or 2, three amplitudes), each worked out once.
+    static int16_t s_traces[2][3][TDR_SAMPLES];
+    static bool s_made[2][3];
+    int16_t* trace = s_traces[d - 1][k];
+    if (!s_made[d - 1][k]) {
+        const double factor = 1.0 - 0.2 * k;
+        for (int i = 0; i < TDR_SAMPLES; ++i)
+            trace[i] = int16_t(std::trunc(factor * ((TDR_DEMO_WAVEFORM[i] + DEMO_OFFSET) / d)));
+        s_made[d - 1][k] = true;
+    }
+    std::copy(trace, trace + TDR_SAMPLES, destination);
     tdr_meas_lamp(1);
 }
 
+namespace {
+
+// The measuring loop redraws the traces at every tick, mostly the same demo
+// traces: a whole redraw that would put the same pixels on a screen nothing
+// touched since the last one is left out.
+struct TraceDrawing {
+    TdrView view;
+    uint32_t mode;
+    bool valid, overview;
+    int32_t offset, env_window, env_step, env_n;
+    bool operator==(const TraceDrawing& o) const {
+        return view.n == o.view.n && view.step == o.view.step && view.window == o.view.window &&
+               view.cursor == o.view.cursor && view.marker == o.view.marker &&
+               view.marker_shown == o.view.marker_shown && mode == o.mode && valid == o.valid &&
+               overview == o.overview && offset == o.offset && env_window == o.env_window &&
+               env_step == o.env_step && env_n == o.env_n;
+    }
+};
+struct LastTraceDrawing {
+    bool known = false;
+    uint64_t lcd_changes = 0;
+    TraceDrawing drawing{};
+    TdrTraces traces{};
+};
+LastTraceDrawing s_last_drawing;
+
+TraceDrawing trace_drawing() {
+    return {g_tdr_view, mode(), g_tdr.valid, g_tdr.overview, g_tdr.vertical_offset,
+            g_tdr.env_window, g_tdr.env_step, g_tdr.env_n};
+}
+
+}  // namespace
+
 void tdr_draw_traces(int partial) {
     const TdrView& v = g_tdr_view;
-    if (partial == 0) draw_overview_frame();
+    LastTraceDrawing& last = s_last_drawing;
+    if (partial == 0) {
+        if (last.known && last.lcd_changes == lcd_changes() && last.drawing == trace_drawing() &&
+            std::memcmp(&last.traces, &g_tdr_traces, sizeof g_tdr_traces) == 0) {
+            // The pump repaints as after a redraw, so the loop keeps its pace.
+            lcd_mark_drawn(0, AREA_TOP, SCREEN_W - 1, AREA_TOP + AREA_H - 1);
+            if (g_tdr.overview)
+                lcd_mark_drawn(OVERVIEW_X, OVERVIEW_Y, OVERVIEW_X + OVERVIEW_W - 1, OVERVIEW_Y + OVERVIEW_H - 1);
+            return;
+        }
+        draw_overview_frame();
+    }
     if (tdr_envelope_mode() && g_tdr.valid) {
         if (v.window != g_tdr.env_window || v.step != g_tdr.env_step || v.n != g_tdr.env_n) clear_trace_area();
         g_tdr.env_window = v.window;
@@ -747,6 +802,12 @@ void tdr_draw_traces(int partial) {
         if (partial == 0) draw_overview_curve(g_tdr_traces.live, C_BLUE);
     }
     tdr_draw_lines();
+    last.known = partial == 0;
+    if (last.known) {
+        last.lcd_changes = lcd_changes();
+        last.drawing = trace_drawing();
+        last.traces = g_tdr_traces;
+    }
 }
 
 int tdr_screen(int entry_kind) {
@@ -790,6 +851,7 @@ int tdr_screen(int entry_kind) {
 
 void tdr_screen_program_reset() {
     g_tdr = TdrScreenState{};
+    s_last_drawing.known = false;
     g_tdr.env_window = g_tdr.env_step = g_tdr.env_n = -1;
 }
 

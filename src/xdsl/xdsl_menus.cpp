@@ -100,14 +100,20 @@ void draw_band_plan(int X = 194, int Y = 80, bool captions = true) {
     select_font(font);
 }
 
-// The reach summary: the loss at 1 MHz at which the minimum downstream rate is just met.
+// The reach summary: the loss at 1 MHz at which the minimum downstream rate is
+// just met, right-aligned under the band plan so that it stays clear of the
+// list's labels and decoration lines.
 void draw_rate_summary() {
-    fill_rect(144, 150, 176, 50, C_BACKGROUND);
+    constexpr int RIGHT = 314, TOP = 170;
     ReachResult r = xdsl_reach();
-    set_cursor(150, 170);
-    draw_text(LOSSAT1MHZTXT);
-    set_cursor(150, 184);
-    draw_formatted("%.1f dB", r.loss);
+    char value[32];
+    std::snprintf(value, sizeof value, "%.1f dB", r.loss);
+    const int w = std::max(text_width(LOSSAT1MHZTXT), string_width(value));
+    fill_rect(RIGHT - w - 1, TOP, w + 2, 28, C_BACKGROUND);
+    set_cursor(RIGHT, TOP);
+    draw_text_right(LOSSAT1MHZTXT);
+    set_cursor(RIGHT, TOP + 14);
+    draw_string_right(value);
 }
 
 void clear_bottom_lines() { fill_rect(0, 202, 320, 24, C_BACKGROUND); }
@@ -118,6 +124,25 @@ void show_softkey(int k, TextId text, bool shown) {
     else
         clear_softkey(k);
 }
+
+// A switch's state as the words ON and OFF.
+void draw_state(uint32_t id, int x, int y) {
+    set_cursor(x, y);
+    draw_text(param_value(id) != 0 ? ONTXT : OFFTXT);
+}
+
+// A number without its unit and without the field's leading blanks, ending at x.
+void draw_number_right(uint32_t id, int x, int y) {
+    char text[32];
+    format_value(param_find(id), text, sizeof text);
+    const char* digits = text;
+    while (*digits == ' ') ++digits;
+    set_cursor(x, y);
+    draw_string_right(digits);
+}
+
+// The operator's VDSL2 list: softkey 4 chooses the line length, shown above it.
+constexpr int LENGTH_X = 192, LENGTH_Y = 214;
 
 int profile_draw(TextId label) {
     choose_system(label);
@@ -131,7 +156,7 @@ int profile_draw(TextId label) {
         draw_value_id(ADLULISTTXT, 72, 214);
         softkey_label_id(2, ADLULISTTXT);
     } else if (upbo) {
-        draw_value_id(UPBOTXT, 80, 214);
+        draw_state(UPBOTXT, 80, 214);
         softkey_label_id(2, UPBOTXT);
     } else {
         clear_softkey(2);
@@ -139,23 +164,28 @@ int profile_draw(TextId label) {
     if (upbo_on) {
         draw_value_id(KLOMODETXT, 12, 214);
         if (param_value(KLOMODETXT) == MANTXT) {
-            draw_value_id(KLOTXT, 2, 202);
+            draw_value(param_find(KLOTXT), 2, 202, false);
             draw_string(" dB");
         }
     }
     show_softkey(1, KLOTXT, upbo_on);
-    bool dpbo = param_access_of(DPBOTXT) == ACCESS_EDITABLE && g_nav.param_set_mode != 1;
-    if (dpbo) draw_value_id(DPBOTXT, 192, 214);
-    show_softkey(4, DPBOTXT, dpbo);
+    if (param_access_of(LINELENGTHLISTTXT) == ACCESS_EDITABLE) {
+        draw_value_id(LINELENGTHLISTTXT, LENGTH_X, LENGTH_Y);
+        softkey_label_id(4, LENGTHBUTTXT);
+    } else {
+        bool dpbo = param_access_of(DPBOTXT) == ACCESS_EDITABLE && g_nav.param_set_mode != 1;
+        if (dpbo) draw_state(DPBOTXT, 192, 214);
+        show_softkey(4, DPBOTXT, dpbo);
+    }
     bool esel = param_access_of(ESELTXT) == ACCESS_EDITABLE;
     if (esel) {
-        draw_value_id(ESELTXT, 210, 214);
+        draw_number_right(ESELTXT, 246, 214);
         draw_string(" dB");
     }
     show_softkey(5, ESELTXT, esel);
     bool mus = param_access_of(MUSTXT) == ACCESS_EDITABLE;
     if (mus) {
-        draw_value_id(MUSTXT, 270, 202);
+        draw_value(param_find(MUSTXT), 270, 202, false);
         set_cursor(270, 214);
         draw_text(DBMHZTXT);
     }
@@ -196,7 +226,12 @@ int edit_at(uint32_t id, int x, int y) {
 int kl0_key(TextId) {
     uint32_t before = param_value(KLOMODETXT);
     edit_value_id(KLOMODETXT, 12, 212, KEY_ENTER);
-    if (param_value(KLOMODETXT) != before && param_value(KLOMODETXT) == MANTXT) edit_value_id(KLOTXT, 2, 202, KEY_ENTER);
+    if (param_value(KLOMODETXT) != before && param_value(KLOMODETXT) == MANTXT) {
+        // The AUTO/MAN list goes before kl0 is typed; the menu draws the rest again.
+        fill_rect(0, 196, 80, SOFTKEY_Y - 196, C_BACKGROUND);
+        draw_value_id(KLOMODETXT, 12, 214);
+        edit_value_id(KLOTXT, 2, 202, KEY_ENTER);
+    }
     return 0;
 }
 int upbo_key(TextId) { return edit_at(UPBOTXT, 72, 214); }
@@ -207,7 +242,7 @@ int mus_key(TextId) { return edit_at(MUSTXT, 270, 202); }
 int adlu_key(TextId) { return edit_at(ADLULISTTXT, 72, 214); }
 int bitrate_key(TextId) { return edit_at(BITRATELISTTXT, 110, 214); }
 int gauge_key(TextId) { return edit_at(DIAMETERLISTTXT, 216, 214); }
-int length_key(TextId) { return edit_at(LINELENGTHLISTTXT, 60, 214); }
+int length_key(TextId) { return edit_at(LINELENGTHLISTTXT, LENGTH_X, LENGTH_Y); }
 int imped_key(TextId) { return edit_at(VFIMPEDTXT, 4, 214); }
 int freq_key(TextId) { return edit_at(VFFREQTXT, 57, 214); }
 

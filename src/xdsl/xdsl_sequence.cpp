@@ -49,9 +49,10 @@ bool shown(uint32_t id) {
     return a == ACCESS_READONLY || a == ACCESS_EDITABLE;
 }
 
-// A list of the members' values; ENTER edits the row under the cursor when
-// editable. Answers the first key it does not handle.
-int member_page(const uint32_t* members, bool editable, int* cursor) {
+// A list of the members' values in the small font, whose glyphs fit the
+// rows; ENTER edits the row under the cursor when editable. Answers the first
+// key it does not handle.
+int member_rows(const uint32_t* members, bool editable, int* cursor) {
     int rows[PAGE_ROWS];
     int n = 0;
     for (const uint32_t* m = members; *m && n < PAGE_ROWS; ++m)
@@ -83,6 +84,14 @@ int member_page(const uint32_t* members, bool editable, int* cursor) {
     }
 }
 
+int member_page(const uint32_t* members, bool editable, int* cursor) {
+    const int font = current_font();
+    select_font(XDSL_LIST_FONT);
+    const int key = member_rows(members, editable, cursor);
+    select_font(font);
+    return key;
+}
+
 }  // namespace
 
 int xdsl_parameter_pages(int page, bool editable) {
@@ -90,7 +99,7 @@ int xdsl_parameter_pages(int page, bool editable) {
     bool dmm = param_access_of(DMMTESTSTXT) == ACCESS_EDITABLE;
     bool line = xdsl_hdsl(e);
     bool sysindep = e == USERDEFSYSINDEPTXT;
-    bool psd_keys = !line && param_value(DPBOTXT) == 0;
+    bool psd_keys = !line && !xdsl_option_on(DPBOTXT);
     int p = dmm ? 5 : page == 0 ? 1 : page;
     int cursor = 0;
     if (e == FIXSYSINDEPTXT) {
@@ -290,9 +299,19 @@ struct CurveView {
 };
 int16_t s_curve[XDSL_GRID_MAX];
 
+// Points of the run's grid up to the highest band of the system's templates.
+int band_points(int count) {
+    const int high = xdsl_highest_subchannel();
+    const XdslGrid g = xdsl_grid();
+    if (high < 0 || g.step <= 0) return count;
+    const int tones = g.wide ? (high + 1) / 2 : high;  // the grid counts wide subchannels
+    const int last = (std::max(tones - g.first, 0) + g.step - 1) / g.step;
+    return std::clamp(last + 1, 1, count);
+}
+
 VfGraph curve_graph(const XdslRun& run, const CurveView& v) {
     const XdslEndResult& e = v.remote ? run.remote : run.central;
-    const int n = std::clamp(e.est.count, 0, XDSL_GRID_MAX);
+    const int n = band_points(std::clamp(e.est.count, 0, XDSL_GRID_MAX));
     std::fill(std::begin(s_curve), std::end(s_curve), XDSL_NONE);
     for (int i = 0; i < n; ++i) s_curve[i] = v.bits ? int16_t(e.est.bits[i] * 100) : e.est.snr[i];
     const VfGrid pg = point_grid(run);
@@ -311,7 +330,10 @@ void draw_curve(const XdslRun& run, CurveView& v) {
     clear_screen();
     const XdslEndResult& e = v.remote ? run.remote : run.central;
     set_cursor(160, 9);
-    draw_text_centred(v.remote ? BITRATEDOWNTXT : BITRATEUPTXT);
+    if (v.bits)
+        draw_text_centred(v.remote ? BITRATEDOWNTXT : BITRATEUPTXT);
+    else
+        draw_text_centred(v.remote ? SNBITRATEDOWNTXT : SNBITRATEUPTXT);
     VfGraph g = curve_graph(run, v);
     draw_graph(g, &v.window, &v.cursor, GRAPH_FULL, v.cursor);
     const XdslGrid grid = xdsl_grid();

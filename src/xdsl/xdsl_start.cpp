@@ -202,6 +202,22 @@ TextId userdef_of_class(TextId e) {
     return e;
 }
 
+// A sub-test the sequence would run: switched on and offered.
+bool any_subtest() {
+    for (const TestRow* r = test_list(); r->sw; ++r)
+        if (on(r->sw) && param_access_of(r->sw) != ACCESS_HIDDEN) return true;
+    return false;
+}
+
+// The prompt line's refusal of a test without sub-tests: "TEST PROGRAM: NONE".
+void draw_no_subtest() {
+    const int w = text_width(AUTOMTESTPROGTXT) + string_width(": ") + text_width(NONETXT);
+    set_cursor(160 - w / 2, 178);
+    draw_text(AUTOMTESTPROGTXT);
+    draw_string(": ");
+    draw_text(NONETXT);
+}
+
 int start_test() {
     if (!single_end() && remote_state() != 3) {
         set_cursor(160, 178);
@@ -279,10 +295,12 @@ int start_screen() {
         return 0;
     }
 
-    bool edit = false;
+    bool edit = false, refused = false;
     if (s_start.cursor >= test_rows()) s_start.cursor = 0;
     for (;;) {
         draw_start(edit);
+        if (refused) draw_no_subtest();  // until the next key
+        refused = false;
         int key = KEY_NONE;
         if (!single_end()) {
             while (!idle()) show_remote_state();
@@ -331,7 +349,12 @@ int start_screen() {
                 }
                 break;
             case KEY_F6: xdsl_parameter_pages(0, false); break;
-            case KEY_START: start_test(); break;
+            case KEY_START:
+                if (any_subtest())
+                    start_test();
+                else
+                    refused = true;
+                break;
             case KEY_ESC:
             case KEY_POWER: return 0;
             default: break;

@@ -53,9 +53,8 @@ constexpr LabelEvaluation EVALUATION_OF_LABEL[] = {
     {ECADSLGLITEITXT, AG9924IETXT},
     {ECWIDEBANDUPLTXT, AG9923LEWTXT},
     {ECNARROWBANDLTXT, AG9923LENTXT},
-    // The operator lists' single systems.
+    // The operator ADSL2+ list's single system; the operator VDSL2 label is its own evaluation.
     {FDDADSL2POVERISDNBMTTXT, AG9925BFMTTXT},
-    {TELMAROV2998M2XMTXT, V2998M2XMTXT},
 };
 
 int class_of(TextId evaluation) {
@@ -182,11 +181,13 @@ void xdsl_apply_record(const XdslProfile* p, bool dsl, bool viewing) {
     xdsl_option_access();
 }
 
+bool xdsl_option_on(uint32_t id) { return param_access_of(id) == ACCESS_EDITABLE && param_value(id) != 0; }
+
 void xdsl_option_access() {
-    bool dpbo = param_access_of(DPBOTXT) == ACCESS_EDITABLE && param_value(DPBOTXT) != 0;
+    bool dpbo = xdsl_option_on(DPBOTXT);
     param_set_access(ESELTXT, dpbo ? ACCESS_EDITABLE : ACCESS_HIDDEN);
     param_set_access(MUSTXT, dpbo ? ACCESS_EDITABLE : ACCESS_HIDDEN);
-    bool upbo = param_access_of(UPBOTXT) == ACCESS_EDITABLE && param_value(UPBOTXT) != 0;
+    bool upbo = xdsl_option_on(UPBOTXT);
     param_set_access(KLOMODETXT, upbo ? ACCESS_EDITABLE : ACCESS_HIDDEN);
     param_set_access(KLOTXT, upbo && param_value(KLOMODETXT) == MANTXT ? ACCESS_EDITABLE : ACCESS_HIDDEN);
 }
@@ -202,14 +203,18 @@ void xdsl_apply_extras() {
     }
 }
 
+int xdsl_highest_subchannel() {
+    return std::max(template_highest(table_of(UPSTREAMTXPSDTEMPLATETXT, UP_TEMPLATE_ROWS)),
+                    template_highest(table_of(DOWNSTREAMTXPSDTEMPLATETXT, DOWN_TEMPLATE_ROWS)));
+}
+
 XdslGrid xdsl_grid() {
     XdslGrid g{0, 1, 257, param_value(SUBCHANNELSPACINGTXT) == KHZ8625TXT};
     const XdslProfile* p = xdsl_profile(param_value(EVALUATIONTXT));
     if (p) {
         g.step = p->grid_step;
     } else {
-        int high = std::max(template_highest(table_of(UPSTREAMTXPSDTEMPLATETXT, UP_TEMPLATE_ROWS)),
-                            template_highest(table_of(DOWNSTREAMTXPSDTEMPLATETXT, DOWN_TEMPLATE_ROWS)));
+        int high = xdsl_highest_subchannel();
         g.step = grid_step(g.wide ? (high + 1) / 2 : high);
     }
     return g;
@@ -246,7 +251,7 @@ void xdsl_estimate_end(bool remote, const int16_t* loss, const int16_t* noise, i
     bool flag1 = param_value(RESULTFLAGTXT) == 1;
 
     UpboState upbo;
-    if (!remote && param_value(UPBOTXT) != 0) {
+    if (!remote && xdsl_option_on(UPBOTXT)) {
         double kl0;
         if (param_value(KLOMODETXT) == MANTXT) {
             kl0 = signed_value(KLOTXT) * 0.1;
@@ -263,7 +268,7 @@ void xdsl_estimate_end(bool remote, const int16_t* loss, const int16_t* noise, i
         in.upbo = &upbo;
     }
     DpboState dpbo;
-    if (remote && param_value(DPBOTXT) != 0) {
+    if (remote && xdsl_option_on(DPBOTXT)) {
         dpbo = dpbo_prepare(flag1 ? 1 : 0, signed_value(ESELTXT), signed_value(MUSTXT), template_first(in.table));
         in.dpbo = &dpbo;
     }
@@ -280,12 +285,36 @@ ReachResult xdsl_reach() {
     PsdTable down = table_of(DOWNSTREAMTXPSDTEMPLATETXT, DOWN_TEMPLATE_ROWS);
     DpboState dpbo;
     const DpboState* d = nullptr;
-    if (param_value(DPBOTXT) != 0) {
+    if (xdsl_option_on(DPBOTXT)) {
         dpbo = dpbo_prepare(flag1 ? 1 : 0, signed_value(ESELTXT), signed_value(MUSTXT), template_first(down));
         d = &dpbo;
     }
-    return reach_search(down, d, CableModel{k.k0, k.k1, k.k2}, signed_value(MAXBITLOADDOWNTXT),
-                        signed_value(MINRATEDOWNTXT));
+    // The list screens draw the summary at every cursor move: the search
+    // runs again only when one of its inputs changed.
+    struct Inputs {
+        int16_t table[DOWN_TEMPLATE_WORDS];
+        bool has_table, flag1, dpbo;
+        int32_t esel, mus, max_bits, min_rate;
+        bool operator==(const Inputs&) const = default;
+    };
+    static Inputs s_last;
+    static bool s_valid = false;
+    static ReachResult s_result;
+    Inputs now{};
+    now.has_table = down.words != nullptr;
+    if (now.has_table) std::copy(down.words, down.words + DOWN_TEMPLATE_WORDS, now.table);
+    now.flag1 = flag1;
+    now.dpbo = d != nullptr;
+    now.esel = d ? signed_value(ESELTXT) : 0;
+    now.mus = d ? signed_value(MUSTXT) : 0;
+    now.max_bits = signed_value(MAXBITLOADDOWNTXT);
+    now.min_rate = signed_value(MINRATEDOWNTXT);
+    if (!s_valid || !(now == s_last)) {
+        s_result = reach_search(down, d, CableModel{k.k0, k.k1, k.k2}, now.max_bits, now.min_rate);
+        s_last = now;
+        s_valid = true;
+    }
+    return s_result;
 }
 
 }  // namespace vx

@@ -27,6 +27,9 @@ bool xdsl_vectoring(TextId evaluation);
 void xdsl_apply_record(const XdslProfile* p, bool dsl, bool viewing);
 // The access states of the options that follow DPBO and UPBO.
 void xdsl_option_access();
+// A back-off switch (DPBOTXT, UPBOTXT) that is on and offered by the system:
+// one left on by another system does not count.
+bool xdsl_option_on(uint32_t id);
 
 // MINRATEUPTXT and MINRATEDOWNTXT from the choices of their rate lists.
 void xdsl_sync_min_rates();
@@ -40,6 +43,8 @@ struct XdslGrid {
     bool wide;  // 8.625 kHz subchannels
 };
 XdslGrid xdsl_grid();
+// The highest subchannel (4.3125 kHz) of the current templates' bands, -1 when none.
+int xdsl_highest_subchannel();
 
 // The estimation of one end from the parameter table: the remote end works
 // on the downstream template and parameters, the central end on the upstream.

@@ -166,6 +166,25 @@ async function main() {
       await page.close();
     });
 
+    await check("Screenshot 2x downloads the display as a 640 x 480 PNG", async () => {
+      const page = await open(browser, base, "clock=" + CLOCK);
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), "vornax-shot-"));
+      const cdp = await page.createCDPSession();
+      await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: dir });
+      await page.click('[data-tool="shot2"]');
+      let files = [];
+      for (let i = 0; i < 50 && !files.length; ++i) {
+        await sleep(100);
+        files = fs.readdirSync(dir).filter((f) => f.endsWith(".png"));
+      }
+      assert.equal(files.length, 1, "downloads: " + fs.readdirSync(dir).join(", "));
+      assert.match(files[0], /^vornax-\d{8}-\d{6}-2x\.png$/);
+      const png = fs.readFileSync(path.join(dir, files[0]));
+      assert.equal(png.toString("latin1", 1, 4), "PNG");
+      assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [640, 480]);
+      await page.close();
+    });
+
     await check("a bad script shows the runner's message and presses nothing", async () => {
       const page = await open(browser, base, "clock=" + CLOCK + "&keys=" + encodeURIComponent("POWER bogus"));
       await sleep(1500);
