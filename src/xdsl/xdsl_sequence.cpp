@@ -482,6 +482,63 @@ void read_stored_rows(XdslRun* run) {
     }
 }
 
+// The measuring mode and the system, as the run shows them.
+void draw_run_header() {
+    clear_screen();
+    set_cursor(160, 11);
+    draw_text_centred(TextId(param_value(MEASMODETXT)));
+    set_cursor(145 - text_width(SYSTEM2TXT), 36);
+    draw_text(SYSTEM2TXT);
+    set_cursor(150, 36);
+    draw_text(TextId(param_value(EVALUATIONTXT)));
+}
+
+// HDSL, SHDSL and ISDN: no multitone estimate, the line rate of the chosen rate.
+bool line_system(TextId e) { return !xdsl_adsl(e) && !xdsl_vdsl(e); }
+
+void draw_line_rate(bool viewing, bool subtests) {
+    // A VF circuit or a system-independent test has no line rate.
+    const TextId e = TextId(param_value(EVALUATIONTXT));
+    if (!xdsl_vf(e) && !xdsl_sysindep(e)) {
+        xdsl_sync_min_rates();
+        set_cursor(20, 190);
+        draw_text(LINERATETXT);
+        draw_formatted(": %ld ", long(int32_t(param_value(LINERATETXT))));
+        draw_text(KBITPROSTXT);
+    }
+    if (!viewing) softkey_label_id(1, SAVETXT);
+    if (subtests) softkey_label_id(2, NEXTBUTTXT);
+}
+
+// The line rate under the run's sub-tests (the run's own screen when `shown`);
+// NEXT views the sub-tests and comes back. Answers 2 when left, 0 when saving
+// found no room.
+int line_rate_screens(const XdslRun& run, bool viewing, bool shown) {
+    for (;;) {
+        if (!shown) {
+            draw_run_header();
+            const int h = font_height();
+            for (int i = 0; i < run.subtests; ++i) {
+                const SubtestRow* r = std::find_if(std::begin(SEQUENCE), std::end(SEQUENCE),
+                                                   [&](const SubtestRow& q) { return q.sw == run.subtest[i]; });
+                set_cursor(20, 72 + h * i);
+                draw_text(r != std::end(SEQUENCE) ? r->label : run.subtest[i]);
+                set_cursor(210, 72 + h * i);
+                draw_string("+");
+            }
+        }
+        draw_line_rate(viewing, run.subtests > 0);
+        shown = false;
+        int key = read_key();
+        if (key == KEY_ESC || key == KEY_POWER) return 2;
+        if (key == KEY_F1 && !viewing && save_result_dialog(1) == 0) return 0;
+        if (key == KEY_F2 && run.subtests > 0) {
+            subtest_views(run);
+            if (power_state() == POWER_OFF_REQUESTED) return 2;
+        }
+    }
+}
+
 // A run with every row empty on the current system's grid.
 void clear_run(XdslRun* run) {
     XdslGrid g = xdsl_grid();
@@ -525,29 +582,20 @@ void xdsl_estimate_run(XdslRun* run) {
 
 int xdsl_auto_test_screen() {
     XdslRun& run = s_run;
+    TextId e = param_value(EVALUATIONTXT);
     if (viewing_result()) {
         clear_run(&run);
         read_stored_rows(&run);
-        if (vf_circuit()) {
-            subtest_views(run);  // nothing to estimate on a VF circuit
-            return 2;
-        }
+        if (line_system(e)) return line_rate_screens(run, true, false);
         xdsl_estimate_run(&run);
         estimate_screens(run, true);
         return 2;
     }
-    clear_screen();
-    set_cursor(160, 11);
-    draw_text_centred(TextId(param_value(MEASMODETXT)));
-    set_cursor(145 - text_width(SYSTEM2TXT), 36);
-    draw_text(SYSTEM2TXT);
-    set_cursor(150, 36);
-    draw_text(TextId(param_value(EVALUATIONTXT)));
+    draw_run_header();
     set_cursor(215 - text_width(TIMELEFT2TXT), 140);
     draw_text(TIMELEFT2TXT);
     clear_run(&run);
 
-    TextId e = param_value(EVALUATIONTXT);
     const XdslProfile* p = xdsl_profile(e);
     static const uint16_t DEFAULT_TIMES[ST_COUNT] = {2500, 2000, 1500, 1500, 1500, 2500, 2500, 1000};
     const uint16_t* times = p ? p->times : DEFAULT_TIMES;
@@ -605,28 +653,7 @@ int xdsl_auto_test_screen() {
         draw_string("+");
     }
     draw_time_left(0);
-    if (!xdsl_adsl(e) && !xdsl_vdsl(e)) {
-        // HDSL, SHDSL and ISDN: the line rate of the chosen rate; a VF
-        // circuit or a system-independent test has no line rate.
-        if (!xdsl_vf(e) && !xdsl_sysindep(e)) {
-            xdsl_sync_min_rates();
-            set_cursor(20, 190);
-            draw_text(LINERATETXT);
-            draw_formatted(": %ld ", long(int32_t(param_value(LINERATETXT))));
-            draw_text(KBITPROSTXT);
-        }
-        softkey_label_id(1, SAVETXT);
-        if (run.subtests > 0) softkey_label_id(2, NEXTBUTTXT);
-        for (;;) {
-            int key = read_key();
-            if (key == KEY_ESC || key == KEY_POWER) return 2;
-            if (key == KEY_F1 && save_result_dialog(1) == 0) return 0;
-            if (key == KEY_F2) {
-                subtest_views(run);
-                return 2;
-            }
-        }
-    }
+    if (line_system(e)) return line_rate_screens(run, false, true);
     xdsl_estimate_run(&run);
     return estimate_screens(run, false);
 }
