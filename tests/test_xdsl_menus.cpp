@@ -608,6 +608,35 @@ TEST(XdslStart, LineSystemsShowTheRateChosenForThem) {
     }
 }
 
+TEST(XdslStart, LineSystemResultComesBackAfterTheSubtestsAndWhenStored) {
+    Instrument i;
+    i.master();
+    i.go("HDSL");
+    i.keys("ENTER wait=500 ENTER wait=800 F2 START wait=6000");
+    ASSERT_EQ(i.row(190), "LINE RATE: 2048 kbit/s") << i.host->text_dump();
+    i.keys("F2 wait=500");
+    EXPECT_FALSE(i.host->shows("LINE RATE")) << "the LOSS view\n" << i.host->text_dump();
+    i.keys("ESC wait=300 ESC wait=300");
+    EXPECT_EQ(i.row(190), "LINE RATE: 2048 kbit/s") << i.host->text_dump();
+    EXPECT_EQ(i.row(72), "LOSS+");
+    EXPECT_NE(i.row(228).find("SAVE"), std::string::npos);
+    ParamRecord* name = param_record(RESULTNAMETXT);
+    ASSERT_TRUE(name && name->data);
+    std::snprintf(static_cast<char*>(name->data), name->max, "HDSL 1");
+    i.keys("F1 wait=300 ENTER wait=1000");
+    EXPECT_EQ(i.row(190), "LINE RATE: 2048 kbit/s") << i.host->text_dump();
+    i.keys("ESC wait=300 ESC wait=300 ESC wait=300 ESC wait=300 ESC wait=300");
+    ASSERT_TRUE(i.host->shows("MAIN MENU")) << i.host->text_dump();
+    i.go("STORED RESULTS");
+    i.keys("ENTER wait=300");
+    ASSERT_TRUE(i.host->shows("HDSL 1")) << i.host->text_dump();
+    i.keys("ENTER wait=1000");
+    // The stored line system shows its line rate, not a multitone estimate.
+    EXPECT_EQ(i.row(190), "LINE RATE: 2048 kbit/s") << i.host->text_dump();
+    EXPECT_FALSE(i.host->shows("BIT RATE DOWN"));
+    EXPECT_EQ(i.row(228).find("SAVE"), std::string::npos);
+}
+
 }  // namespace
 
 // The demo lines of the automatic test: on the built-in rows the common
