@@ -1,6 +1,6 @@
 # Script mode: installs the build into a temporary DESTDIR and checks the tree.
 #   cmake -DBUILD=<build dir> -DDEST=<scratch dir> -DGUI=<0|1> -DDATE=<release date>
-#         -DAPPSTREAM_ID=<id> -P install_check.cmake
+#         -DAPPSTREAM_ID=<id> -DVERSION=<x.y> -P install_check.cmake
 file(REMOVE_RECURSE ${DEST})
 set(ENV{DESTDIR} ${DEST})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix /usr
@@ -24,10 +24,13 @@ foreach(f ${expected})
     message(FATAL_ERROR "missing from the install tree: /usr/${f}")
   endif()
 endforeach()
-execute_process(COMMAND ${root}/bin/vornax-cli --help RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the installed vornax-cli does not run (${rc})")
-endif()
+# The installed programs run, and say the version of the package.
+foreach(program ${pages})
+  execute_process(COMMAND ${root}/bin/${program} --version RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_QUIET)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL "${program} ${VERSION}\n")
+    message(FATAL_ERROR "the installed ${program} --version: ${rc} '${out}', expected '${program} ${VERSION}'")
+  endif()
+endforeach()
 
 # Compressed files: gzip -9n, so no name and no time stamp in the header.
 foreach(f share/doc/vornax/changelog.gz ${pages})
