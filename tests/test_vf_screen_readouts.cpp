@@ -289,7 +289,8 @@ TEST(VfSoftkeys, GainEditorLeavesTheModeValue) {
         const TextRun* mode = s.at(50, 202);
         ASSERT_TRUE(mode) << s.dump();
         for (const TextRun& t : s.runs()) {
-            if (t.y == 202 && t.inverted) EXPECT_GT(t.x, mode->x + mode->width) << t.text;
+            if (t.y != 202 || !t.inverted) continue;
+            EXPECT_GT(t.x, mode->x + mode->width) << t.text;
         }
     }
 }
