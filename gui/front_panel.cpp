@@ -1,6 +1,7 @@
 #include "front_panel.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -46,6 +47,10 @@ QPoint centred_origin(const QRect& desktop, const QSize& window) {
     int left = std::max(0, (desktop.width() - window.width()) / 2);
     int top = std::max(0, (desktop.height() - window.height()) / 2);
     return desktop.topLeft() + QPoint(left, top);
+}
+
+int physical_key(const QKeyEvent& e) {
+    return e.nativeScanCode() ? int(e.nativeScanCode() & 0xFFFFFF) | 0x40000000 : e.key();
 }
 
 int virtual_key(const QKeyEvent& e) {
@@ -131,6 +136,26 @@ KeyButtonWidget::KeyButtonWidget(int key, QWidget* parent) : QWidget(parent), ke
     setToolTip(key_tool_tip(key));
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &KeyButtonWidget::repeat);
+    flash_.setSingleShot(true);
+    connect(&flash_, &QTimer::timeout, this, [this] { set_held(BY_MOVIE, false); });
+}
+
+void KeyButtonWidget::set_zoom(int zoom) {
+    const KeypadRecord& r = KEYPAD[key_];
+    zoom_ = zoom;
+    setGeometry(r.left * zoom, r.top * zoom, r.width * zoom, r.height * zoom);
+    update();
+}
+
+void KeyButtonWidget::set_held(Holder by, bool held) {
+    const int before = held_;
+    held_ = held ? held_ | by : held_ & ~by;
+    if (held_ != before) update();
+}
+
+void KeyButtonWidget::flash(int ms) {
+    set_held(BY_MOVIE, true);
+    flash_.start(ms);
 }
 
 void KeyButtonWidget::set_pictures(const QPixmap& up, const QPixmap& down) {
@@ -142,13 +167,14 @@ void KeyButtonWidget::set_pictures(const QPixmap& up, const QPixmap& down) {
 
 void KeyButtonWidget::paintEvent(QPaintEvent*) {
     const qreal dpr = devicePixelRatioF();
-    if (drawn_pictures_ && dpr != pictures_dpr_) {
-        up_ = key_picture(KEYPAD[key_].up_picture, dpr);
-        down_ = key_picture(KEYPAD[key_].down_picture, dpr);
+    if (drawn_pictures_ && (dpr != pictures_dpr_ || zoom_ != pictures_zoom_)) {
+        up_ = key_picture(KEYPAD[key_].up_picture, dpr, zoom_);
+        down_ = key_picture(KEYPAD[key_].down_picture, dpr, zoom_);
         pictures_dpr_ = dpr;
+        pictures_zoom_ = zoom_;
     }
     QPainter p(this);
-    bool pressed = model_.press_count != 0;
+    bool pressed = looks_pressed();
     const QPixmap& pm = pressed ? down_ : up_;
     if (pm.isNull())
         p.fillRect(rect(), pressed ? Qt::black : Qt::white);
@@ -225,13 +251,22 @@ void LampWidget::set_state(int state) {
     update();
 }
 
+void LampWidget::set_zoom(int zoom) {
+    const LampRecord& r = LAMPS[lamp_];
+    zoom_ = zoom;
+    setGeometry(r.left * zoom, r.top * zoom, r.width * zoom, r.height * zoom);
+    update();
+}
+
 void LampWidget::paintEvent(QPaintEvent*) {
     const LampRecord& r = LAMPS[lamp_];
     QPainter p(this);
-    p.fillRect(rect(), QColor(0x10, 0x10, 0x10));  // border
+    p.scale(zoom_, zoom_);
+    const QRect face(0, 0, r.width, r.height);
+    p.fillRect(face, QColor(0x10, 0x10, 0x10));  // border
     uint32_t rgb = state_ ? r.on_rgb : r.off_rgb;
-    p.fillRect(rect().adjusted(1, 1, -1, -1), QColor::fromRgb(QRgb(0xFF000000u | rgb)));
-    if (state_) p.fillRect(QRectF(2, 1.5, width() - 4, 1), QColor::fromRgb(QRgb(0xFF000000u | rgb)).lighter(160));
+    p.fillRect(face.adjusted(1, 1, -1, -1), QColor::fromRgb(QRgb(0xFF000000u | rgb)));
+    if (state_) p.fillRect(QRectF(2, 1.5, r.width - 4, 1), QColor::fromRgb(QRgb(0xFF000000u | rgb)).lighter(160));
 }
 
 void paint_lcd(QWidget* w, const QRect& exposed, LcdImage* images, int zoom, int border) {
@@ -289,17 +324,24 @@ PanelView::PanelView(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void PanelView::paintEvent(QPaintEvent*) {
+void PanelView::set_zoom(int zoom) {
+    zoom_ = zoom;
+    setFixedSize(PANEL_W * zoom, PANEL_H * zoom);
+    update();
+}
+
+void PanelView::paintEvent(QPaintEvent* e) {
     const qreal dpr = devicePixelRatioF();
-    if (dpr != picture_dpr_) {
-        picture_ = panel_picture(dpr);
+    if (dpr != picture_dpr_ || zoom_ != picture_zoom_) {
+        picture_ = panel_picture(dpr, zoom_);
         picture_dpr_ = dpr;
+        picture_zoom_ = zoom_;
     }
     QPainter p(this);
     if (picture_.isNull())
-        p.fillRect(rect(), Qt::black);
+        p.fillRect(e->rect(), Qt::black);
     else
-        p.drawPixmap(0, 0, picture_);
+        p.drawPixmap(e->rect(), picture_, QRectF(QPointF(e->rect().topLeft()) * dpr, QSizeF(e->rect().size()) * dpr));
 }
 
 // ---------------------------------------------------------------- window
@@ -356,12 +398,64 @@ void FrontPanel::build_menu() {
     add(movie, "&Record", CMD_MOVIE_RECORD)->setCheckable(true);
     add(movie, "&Delete", CMD_MOVIE_DELETE);
     add(file, "E&xit", CMD_EXIT);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    auto* zooms = new QActionGroup(this);
+    for (int z = 1; z <= MAX_ZOOM; ++z) {
+        QAction* a = view->addAction(QStringLiteral("Zoom &%1x").arg(z));
+        a->setCheckable(true);
+        a->setChecked(z == 1);
+        a->setActionGroup(zooms);
+        connect(a, &QAction::triggered, this, [this, z] { set_zoom(z); });
+        zoom_actions_[z - 1] = a;
+    }
+    zoom_actions_[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    view->addSeparator();
+    zoom_in_ = view->addAction(QStringLiteral("Zoom &In"));
+    zoom_in_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal)});
+    connect(zoom_in_, &QAction::triggered, this, [this] { set_zoom(zoom_ + 1); });
+    zoom_out_ = view->addAction(QStringLiteral("Zoom &Out"));
+    zoom_out_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    connect(zoom_out_, &QAction::triggered, this, [this] { set_zoom(zoom_ - 1); });
+    for (QAction* a : view->actions()) {
+        a->setMenuRole(QAction::NoRole);
+        a->setShortcutContext(Qt::ApplicationShortcut);  // the enlarged display too
+    }
+    zoom_out_->setEnabled(false);
+
     if (copy_enabled_) add(menuBar(), "&Copy", CMD_COPY);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     keyboard_action_ = help->addAction(QStringLiteral("&Keyboard"));
     keyboard_action_->setMenuRole(QAction::NoRole);
     connect(keyboard_action_, &QAction::triggered, this, [this] { show_keyboard_help(); });
     add(help, "&About", CMD_ABOUT);
+}
+
+void FrontPanel::set_zoom(int zoom) {
+    zoom = std::clamp(zoom, 1, MAX_ZOOM);
+    if (zoom == zoom_) return;
+    const int dpr = std::max(1, int(std::lround(devicePixelRatioF())));
+    if (zoom_ != 2) images_.release(zoom_ * dpr);  // 2x stays for the enlarged display
+    zoom_ = zoom;
+    view_->set_zoom(zoom);
+    lcd_->set_zoom(zoom);
+    for (KeyButtonWidget* k : keys_) k->set_zoom(zoom);
+    for (LampWidget* l : lamps_) l->set_zoom(zoom);
+    zoom_actions_[zoom - 1]->setChecked(true);
+    zoom_in_->setEnabled(zoom < MAX_ZOOM);
+    zoom_out_->setEnabled(zoom > 1);
+    layout()->activate();
+    // Keep the window on the screen as far as it fits, its top-left corner first.
+    if (QScreen* s = screen()) {
+        const QRect avail = s->availableGeometry();
+        QRect f = frameGeometry();
+        f.moveRight(std::min(f.right(), avail.right()));
+        f.moveBottom(std::min(f.bottom(), avail.bottom()));
+        f.moveLeft(std::max(f.left(), avail.left()));
+        f.moveTop(std::max(f.top(), avail.top()));
+        if (f.topLeft() != frameGeometry().topLeft()) move(f.topLeft());
+    }
 }
 
 QAction* FrontPanel::action(int id) const {
@@ -474,21 +568,46 @@ bool FrontPanel::handle_key_press(const QKeyEvent& e) {
     // Combinations belong to the menus and the window system.
     if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     const int count = std::max(1, e.count());
-    bool accepted = false;
+    int pressed = -1;
     int k = find_vkey(virtual_key(e));
-    if (k >= 0 && key_event(k, count)) accepted = true;
+    if (k >= 0 && key_event(k, count)) pressed = k;
     // The characters the key produces, as a translated key-down would.
     for (QChar ch : e.text()) {
         char16_t c = ch.unicode();
         if (c < 32 || c > 126) continue;
         k = find_char(c);
-        if (k >= 0 && key_event(k, count)) accepted = true;
+        if (k >= 0 && key_event(k, count)) pressed = k;
     }
-    return accepted;
+    if (pressed < 0) return false;
+    // Shown pressed until this physical key is released.
+    keyboard_held_[physical_key(e)] = pressed;
+    keys_[pressed]->set_held(KeyButtonWidget::BY_KEYBOARD, true);
+    return true;
 }
 
 void FrontPanel::handle_key_release(const QKeyEvent& e) {
-    if (!e.isAutoRepeat()) key_up_event();  // a held key's repeats keep the flag
+    if (e.isAutoRepeat()) return;  // a held key's repeats keep the flag and the look
+    key_up_event();
+    auto it = keyboard_held_.find(physical_key(e));
+    if (it == keyboard_held_.end()) return;
+    const int k = it->second;
+    keyboard_held_.erase(it);
+    for (const auto& [key, held] : keyboard_held_)
+        if (held == k) return;  // another computer key still holds it
+    keys_[k]->set_held(KeyButtonWidget::BY_KEYBOARD, false);
+}
+
+void FrontPanel::release_keyboard_keys() {
+    for (const auto& [key, held] : keyboard_held_) keys_[held]->set_held(KeyButtonWidget::BY_KEYBOARD, false);
+    keyboard_held_.clear();
+}
+
+void FrontPanel::changeEvent(QEvent* e) {
+    // Releases that go to another window never come here.
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow() &&
+        !(display_window() && display_->isActiveWindow()))
+        release_keyboard_keys();
+    QMainWindow::changeEvent(e);
 }
 
 void FrontPanel::keyPressEvent(QKeyEvent* e) {
@@ -573,6 +692,12 @@ bool FrontPanel::ask_yes_no(const char* text, const char* caption) {
     box.setDefaultButton(QMessageBox::No);  // the questions delete a file
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+void FrontPanel::movie_pushed(int32_t value) {
+    const int k = value >= 100 ? value - 100 : value;
+    // Long enough to be seen; a held arrow's repeats (every 100 ms) keep it down.
+    if (k >= 0 && k < KEY_COUNT) keys_[k]->flash(150);
 }
 
 void FrontPanel::movie_checks_changed(bool playing, bool recording) {

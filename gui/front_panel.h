@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+#include <map>
 
 #include "host/panel.h"
 #include "host/platform.h"
@@ -29,6 +30,8 @@ QPoint centred_origin(const QRect& desktop, const QSize& window);
 
 // Win32 virtual-key code of a Qt key event; 0 when the key has none.
 int virtual_key(const QKeyEvent& event);
+// The physical key of a key event: what its release names too.
+int physical_key(const QKeyEvent& event);
 
 // The display as shown: the mirror while the shown page is 0, else black.
 QImage display_image();
@@ -46,6 +49,13 @@ public:
     int key() const { return key_; }
     int press_count() const { return model_.press_count; }
     bool grabs_mouse() const { return grabbing_; }
+    void set_zoom(int zoom);
+    // Shown pressed by something other than the mouse: a held keyboard key
+    // or a key pushed by the movie player (for `ms` milliseconds).
+    enum Holder { BY_KEYBOARD = 1, BY_MOVIE = 2 };
+    void set_held(Holder by, bool held);
+    void flash(int ms);
+    bool looks_pressed() const { return model_.press_count != 0 || held_ != 0; }
     // Replaces the drawn pictures; a null picture draws a white (up) or
     // black (pressed) key.
     void set_pictures(const QPixmap& up, const QPixmap& down);
@@ -65,10 +75,12 @@ private:
 
     int key_;
     KeyButton model_;
-    QTimer timer_;
+    QTimer timer_, flash_;
     QPixmap up_, down_;
-    bool drawn_pictures_ = true;  // pictures come from the panel art, redrawn per pixel ratio
+    bool drawn_pictures_ = true;  // pictures come from the panel art, redrawn per pixel ratio and zoom
     qreal pictures_dpr_ = 0;
+    int zoom_ = 1, pictures_zoom_ = 0;
+    int held_ = 0;  // Holder bits
     bool grabbing_ = false;
 };
 
@@ -76,6 +88,7 @@ class LampWidget final : public QWidget {
 public:
     LampWidget(int lamp, QWidget* parent);
     void set_state(int state);
+    void set_zoom(int zoom);
     int state() const { return state_; }
 
 protected:
@@ -84,6 +97,7 @@ protected:
 private:
     int lamp_;
     int state_ = 0;
+    int zoom_ = 1;
 };
 
 // Paints LCD pixels from the images, each pixel `zoom` x `zoom` (times
@@ -128,6 +142,7 @@ private:
 class PanelView final : public QWidget {
 public:
     explicit PanelView(QWidget* parent);
+    void set_zoom(int zoom);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -135,6 +150,7 @@ protected:
 private:
     QPixmap picture_;
     qreal picture_dpr_ = 0;
+    int zoom_ = 1, picture_zoom_ = 0;
 };
 
 class FrontPanel final : public QMainWindow, public Platform {
@@ -150,6 +166,14 @@ public:
     void command(int id);
     QAction* action(int id) const;  // nullptr when the menu has no such command
     QAction* keyboard_action() const { return keyboard_action_; }
+
+    // The whole panel at 1x, 2x or 3x; the window opens at 1x.
+    static constexpr int MAX_ZOOM = 3;
+    void set_zoom(int zoom);
+    int zoom() const { return zoom_; }
+    QAction* zoom_action(int zoom) const { return zoom >= 1 && zoom <= MAX_ZOOM ? zoom_actions_[zoom - 1] : nullptr; }
+    QAction* zoom_in_action() const { return zoom_in_; }
+    QAction* zoom_out_action() const { return zoom_out_; }
     QDialog* keyboard_help() const { return keyboard_help_; }  // nullptr until first shown
 
     KeyButtonWidget* key_button(int key) const { return keys_[key]; }
@@ -178,6 +202,7 @@ public:
     void message_box(const char* text, const char* caption, Box kind) override;
     bool ask_yes_no(const char* text, const char* caption) override;
     void movie_checks_changed(bool playing, bool recording) override;
+    void movie_pushed(int32_t value) override;
     LocalTime local_time() override;
     const char* user_locale() override;
 
@@ -185,6 +210,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void build_menu();
@@ -204,6 +230,12 @@ private:
     DisplayWindow* display_ = nullptr;  // hidden while closed
     QAction* actions_[10] = {};         // by command id - 90
     QAction* keyboard_action_ = nullptr;
+    QAction* zoom_actions_[MAX_ZOOM] = {};
+    QAction* zoom_in_ = nullptr;
+    QAction* zoom_out_ = nullptr;
+    int zoom_ = 1;
+    std::map<int, int> keyboard_held_;  // physical key -> host key shown pressed
+    void release_keyboard_keys();
     QDialog* keyboard_help_ = nullptr;
     QTimer timer1_, timer2_, delay_;
     char locale_[16] = "en";

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cmath>
+#include <cstring>
 
 #include "host/panel.h"
 
@@ -39,6 +40,44 @@ QFont small_caps_font() {
     QFont f = legend_font(7, true);
     f.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
     return f;
+}
+
+// A 5-row pixel font for those words at one device pixel per unit, where
+// an outline font of that size smears.
+struct PixelGlyph {
+    char c;
+    const char* rows[5];
+};
+const PixelGlyph PIXEL_GLYPHS[] = {
+    {'A', {".#.", "#.#", "###", "#.#", "#.#"}}, {'E', {"###", "#..", "##.", "#..", "###"}},
+    {'H', {"#.#", "#.#", "###", "#.#", "#.#"}}, {'K', {"#.#", "#.#", "##.", "#.#", "#.#"}},
+    {'M', {"#...#", "##.##", "#.#.#", "#...#", "#...#"}}, {'O', {".#.", "#.#", "#.#", "#.#", ".#."}},
+    {'R', {"##.", "#.#", "##.", "#.#", "#.#"}}, {'S', {".##", "#..", ".#.", "..#", "##."}},
+    {'T', {"###", ".#.", ".#.", ".#.", ".#."}},
+};
+
+const PixelGlyph* pixel_glyph(char c) {
+    for (const PixelGlyph& g : PIXEL_GLYPHS)
+        if (g.c == c) return &g;
+    return nullptr;
+}
+
+// Draws s centred in r, one unit per font pixel, one unit between letters.
+void pixel_text_in(QPainter& p, const QRectF& r, const char* s, const QColor& ink) {
+    int width = -1;
+    for (const char* c = s; *c; ++c)
+        if (const PixelGlyph* g = pixel_glyph(*c)) width += int(std::strlen(g->rows[0])) + 1;
+    int x = int(std::floor(r.center().x() - width / 2.0 + 0.5));
+    const int y = int(std::floor(r.center().y() - 2.5 + 0.5));
+    for (const char* c = s; *c; ++c) {
+        const PixelGlyph* g = pixel_glyph(*c);
+        if (!g) continue;
+        const int w = int(std::strlen(g->rows[0]));
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < w; ++col)
+                if (g->rows[row][col] == '#') p.fillRect(QRect(x + col, y + row, 1, 1), ink);
+        x += w + 1;
+    }
 }
 
 QPixmap blank(int w, int h, qreal dpr) {
@@ -123,7 +162,7 @@ void fill_body(QPainter& p, const QPainterPath& body, const QRectF& r, const QCo
     p.fillPath(body, g);
 }
 
-void draw_legend(QPainter& p, int key, const QColor& ink) {
+void draw_legend(QPainter& p, int key, const QColor& ink, bool pixel_words) {
     p.setPen(ink);
     const QRectF full(0, 0, 36, 36);
     const QRectF upper(0, 3, 36, 15), lower(0, 18, 36, 15);
@@ -137,7 +176,10 @@ void draw_legend(QPainter& p, int key, const QColor& ink) {
             break;
         case HK_HELP: text_in(p, full, QStringLiteral("?"), legend_font(19)); break;
         case HK_SMOOTH:
-            text_in(p, upper, QStringLiteral("SMOOTH"), small_caps_font());
+            if (pixel_words)
+                pixel_text_in(p, upper, "SMOOTH", ink);
+            else
+                text_in(p, upper, QStringLiteral("SMOOTH"), small_caps_font());
             text_in(p, lower.adjusted(0, 3, 0, 3), QStringLiteral("*"), legend_font(16));
             break;
         case HK_UP:
@@ -146,7 +188,10 @@ void draw_legend(QPainter& p, int key, const QColor& ink) {
             space_sign(p, QRectF(19.5, 24.5, 9, 4.5), ink);
             break;
         case HK_MARKER:
-            text_in(p, upper, QStringLiteral("MARKER"), small_caps_font());
+            if (pixel_words)
+                pixel_text_in(p, upper, "MARKER", ink);
+            else
+                text_in(p, upper, QStringLiteral("MARKER"), small_caps_font());
             text_in(p, QRectF(5, 19, 13, 13), QStringLiteral("-"), legend_font(12));
             text_in(p, QRectF(18, 19, 13, 13), QStringLiteral("#"), legend_font(11));
             break;
@@ -171,7 +216,8 @@ void draw_legend(QPainter& p, int key, const QColor& ink) {
     }
 }
 
-void draw_key(QPainter& p, int key, bool down) {
+void draw_key(QPainter& p, int key, bool down, qreal scale) {
+    const bool pixel_words = scale < 1.5;
     const QColor ink = down ? INK_PRESSED : INK;
     const QRectF r(1.5, 1.5, 33, 33);
     QPainterPath body;
@@ -184,7 +230,7 @@ void draw_key(QPainter& p, int key, bool down) {
         p.fillPath(shadow, QColor(0, 0, 0, 60));
     }
     p.save();
-    if (down) p.translate(0, 0.8);
+    if (down) p.translate(0, pixel_words ? 1.0 : 0.8);  // whole pixels keep the pixel words sharp
     if (split_key(key)) {
         p.save();
         p.setClipPath(body);
@@ -206,7 +252,7 @@ void draw_key(QPainter& p, int key, bool down) {
     p.setPen(QPen(ink, 1.6));
     p.setBrush(Qt::NoBrush);
     p.drawPath(body);
-    draw_legend(p, key, ink);
+    draw_legend(p, key, ink, pixel_words);
     p.restore();
 }
 
@@ -225,20 +271,32 @@ void lamp_socket(QPainter& p, int x, int y, int w, int h, bool lit) {
 
 }  // namespace
 
-QPixmap key_picture(int id, qreal dpr) {
+static void draw_panel(QPixmap& pm);
+
+QPixmap key_picture(int id, qreal dpr, int zoom) {
     bool down = id >= KEY_PICTURE_DOWN && id < KEY_PICTURE_DOWN + KEY_COUNT;
     bool up = id >= KEY_PICTURE_UP && id < KEY_PICTURE_UP + KEY_COUNT;
     if (!down && !up) return QPixmap();
-    QPixmap pm = blank(36, 36, dpr);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    draw_key(p, id - (down ? KEY_PICTURE_DOWN : KEY_PICTURE_UP), down);
+    const qreal scale = dpr * zoom;
+    QPixmap pm = blank(36, 36, scale);
+    {
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        draw_key(p, id - (down ? KEY_PICTURE_DOWN : KEY_PICTURE_UP), down, scale);
+    }
+    pm.setDevicePixelRatio(dpr);  // shown zoom times larger
     return pm;
 }
 
-QPixmap panel_picture(qreal dpr) {
-    QPixmap pm = blank(PANEL_W, PANEL_H, dpr);
+QPixmap panel_picture(qreal dpr, int zoom) {
+    QPixmap pm = blank(PANEL_W, PANEL_H, dpr * zoom);
+    draw_panel(pm);
+    pm.setDevicePixelRatio(dpr);
+    return pm;
+}
+
+static void draw_panel(QPixmap& pm) {
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -308,7 +366,6 @@ QPixmap panel_picture(qreal dpr) {
     p.setPen(QColor(0xa8, 0xaa, 0xae));
     p.drawText(QRectF(PANEL_W - 320, STRIP_TOP, 300, PANEL_H - STRIP_TOP), Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("COPPER PAIR QUALIFICATION"));
-    return pm;
 }
 
 // The icon in a 64 x 64 design grid: the instrument's face with its

@@ -13,12 +13,15 @@ namespace vx {
 constexpr int KEY_PICTURE_UP = 100;
 constexpr int KEY_PICTURE_DOWN = 200;
 
-// The panel (575 x 370): grey face, display bezel, lamps MAINS and CHARGE
-// lit, the four lamp labels and the black banner strip.
-QPixmap panel_picture(qreal dpr);
+// The panel (575 x 370 times zoom): grey face, display bezel, lamps MAINS
+// and CHARGE lit, the four lamp labels and the black banner strip. Drawn
+// for the scale, not enlarged: dpr x zoom device pixels per panel unit.
+QPixmap panel_picture(qreal dpr, int zoom = 1);
 
-// A key picture (36 x 36) by resource id; a null pixmap for an unknown id.
-QPixmap key_picture(int id, qreal dpr);
+// A key picture (36 x 36 times zoom) by resource id; a null pixmap for an
+// unknown id. At one device pixel per unit the small words are set in a
+// pixel font, so that they stay sharp.
+QPixmap key_picture(int id, qreal dpr, int zoom = 1);
 
 QIcon window_icon();
 

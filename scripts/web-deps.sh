@@ -6,17 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(emscripten node-acorn python3)
 [ "${1:-}" = "--test" ] && packages+=(chromium)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
-fi
+scripts/install-missing.sh "${packages[@]}"
 if [ "${1:-}" = "--test" ] && [ ! -d build-web/npm/node_modules/puppeteer-core ]; then
   command -v npm > /dev/null || { echo "web-deps: npm is missing (Node.js 18 or later with npm)"; exit 1; }
   mkdir -p build-web/npm

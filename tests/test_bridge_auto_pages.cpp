@@ -62,9 +62,9 @@ TEST_F(BridgeAutoPages, QuickTestPageShowsTheDemoResults) {
     EXPECT_EQ(row(94, 84, 129), "72.00nF");
     EXPECT_EQ(row(94, 138, 183), "96.00nF");
     EXPECT_EQ(row(94, 192, 240), "96.00nF");
-    EXPECT_EQ(at(76, 147), "CaE<CbE");
-    EXPECT_EQ(at(130, 147), "0.990");
-    EXPECT_EQ(at(184, 147), "2.0%");
+    EXPECT_EQ(at(77, 147), "CaE<CbE");
+    EXPECT_EQ(at(131, 147), "0.990");
+    EXPECT_EQ(at(185, 147), "2.0%");
     EXPECT_EQ(row(214), "MEASURING IN PROGRESS");
 }
 

@@ -587,4 +587,25 @@ TEST(XdslStart, CurvesAreTitledByWhatTheyShowAndEndAtTheHighestBand) {
     set_subtest_fill(nullptr);
 }
 
+TEST(XdslStart, LineSystemsShowTheRateChosenForThem) {
+    struct Case {
+        const char* family;
+        const char* keys;  // in the system list
+        const char* line;
+    } cases[] = {
+        {"HDSL", "", "LINE RATE: 2048 kbit/s"},
+        {"SHDSL", "F3 wait=300 DOWN ENTER wait=300", "LINE RATE: 2048 kbit/s"},  // 2304 -> 2048
+        {"ISDN", "", "LINE RATE: 160 kbit/s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        Instrument i;
+        i.master();
+        i.go(c.family);
+        i.keys(std::string("ENTER wait=500 ") + c.keys);
+        i.keys("ENTER wait=800 F2 START wait=6000");
+        EXPECT_EQ(i.row(190), c.line) << i.host->text_dump();
+    }
+}
+
 }  // namespace

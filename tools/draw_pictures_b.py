@@ -976,7 +976,9 @@ def insulation(cv, two_pole):
     """Insulation resistance (modes 108, 14) at (16, 30): the DC test
     voltage between the sockets, the leakage of the wires against each
     other and against the sheath, far end open. The sensitivity word is
-    written at (-1, 5), the polarity marks at (92, 22) and (92, 55)."""
+    written at (-1, 5), the polarity marks at (92, 22) and (92, 55). The
+    remote unit (268) covers the far end from (246, 14) on, so the labelled
+    parts end left of x 246."""
     x1, end = 150, 288
     yb, ya = 46, 68
     case(cv, 0, 18, x1, 94, screen=(6, 58))
@@ -994,8 +996,8 @@ def insulation(cv, two_pole):
         cv.vline(134, 60, ya + 14)
         cv.hline(134, x1, ya + 14)
         parts = [(x, between, "R", label, RED, "r")
-                 for x, between, label in ((200, "b-E", None), (200, "a-E", None),
-                                           (250, "b-E", "R bE"), (250, "a-E", "R aE"))]
+                 for x, between, label in ((180, "b-E", None), (180, "a-E", None),
+                                           (214, "b-E", "R bE"), (214, "a-E", "R aE"))]
     else:
         # The switch puts the test voltage on a or on E in turn.
         cv.dot(134, 60)
@@ -1003,8 +1005,8 @@ def insulation(cv, two_pole):
         cv.hline(144, x1, ya)
         cv.line(134, 60, 143, ya + 13, INK, dash=(1, 1))
         cv.hline(144, x1, ya + 14)
-        parts = [(190, "b-a", "R", "R a-b", RED, "r"), (230, "a-E", "R", "R aE", RED, "r"),
-                 (262, "b-E", "R", "R bE", RED, "r")]
+        parts = [(190, "b-a", "R", "R a-b", RED, "r"), (214, "a-E", "R", "R aE", RED, "r"),
+                 (214, "b-E", "R", "R bE", RED, "r")]
     cable_picture(cv, x1, (yb, ya), end, parts)
 
 
@@ -1105,7 +1107,7 @@ def lead_calibration(cv, pid):
 
 # --- pair condition ----------------------------------------------------------------
 
-PAIR_B, PAIR_A, PAIR_E = 4, 19, 64   # rows of the pair picture 277
+PAIR_B, PAIR_A, PAIR_E = 4, 19, 62   # rows of the pair picture 277; E and its hatching clear of its name at row 65
 FAULT_AB_X = 85                      # column of the fault a-b (picture 287)
 
 

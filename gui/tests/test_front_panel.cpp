@@ -218,8 +218,8 @@ private slots:
     void menu_bar_has_the_commands_in_order_data() {
         QTest::addColumn<bool>("copy");
         QTest::addColumn<QStringList>("bar");
-        QTest::newRow("plain") << false << QStringList{"&File", "&Help"};
-        QTest::newRow("-d") << true << QStringList{"&File", "&Copy", "&Help"};
+        QTest::newRow("plain") << false << QStringList{"&File", "&View", "&Help"};
+        QTest::newRow("-d") << true << QStringList{"&File", "&View", "&Copy", "&Help"};
     }
     void menu_bar_has_the_commands_in_order() {
         QFETCH(bool, copy);
@@ -268,6 +268,62 @@ private slots:
         QVERIFY(!(panel_->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(panel_->lcd()->geometry(), QRect(79, 37, 322, 242));
         QCOMPARE(panel_->key_button(HK_START)->geometry(), QRect(520, 290, 36, 36));
+    }
+
+    void zoom_scales_the_whole_panel_data() {
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("1x") << 1;
+        QTest::newRow("2x") << 2;
+        QTest::newRow("3x") << 3;
+    }
+    void zoom_scales_the_whole_panel() {
+        QFETCH(int, zoom);
+        panel_->zoom_action(zoom)->trigger();
+        QCOMPARE(panel_->zoom(), zoom);
+        QVERIFY(panel_->zoom_action(zoom)->isChecked());
+        QCOMPARE(panel_->centralWidget()->size(), QSize(575, 370) * zoom);
+        QCOMPARE(panel_->minimumSize(), panel_->maximumSize());
+        QCOMPARE(panel_->lcd()->geometry(), QRect(79 * zoom, 37 * zoom, 322 * zoom, 242 * zoom));
+        QCOMPARE(panel_->key_button(HK_START)->geometry(), QRect(520 * zoom, 290 * zoom, 36 * zoom, 36 * zoom));
+        QCOMPARE(panel_->lamp(1)->geometry(), QRect(33 * zoom, 234 * zoom, 12 * zoom, 6 * zoom));
+        // The key pictures are drawn at the key's size, not left at 36 x 36.
+        QCOMPARE(panel_->key_button(HK_MARKER)->grab().toImage().size(), QSize(36, 36) * zoom);
+        // The LCD pixels stay whole: each one zoom x zoom inside a border as wide.
+        draw_test_pattern();
+        lcd_fill_rect(200, 200, 203, 201, 1, 0);
+        pump();
+        expect_lcd_shows_the_mirror(panel_->lcd(), zoom, QPoint(zoom, zoom));
+        QCOMPARE(panel_->lcd()->grab().toImage().pixel(zoom - 1, zoom - 1), qRgb(0, 0, 0));
+        // The keys answer where they are drawn.
+        QTest::mouseClick(panel_->key_button(HK_ENTER), Qt::LeftButton);
+        QCOMPARE(pushes_.values(), std::vector<int32_t>{HK_ENTER});
+        panel_->zoom_action(1)->trigger();
+        QCOMPARE(panel_->centralWidget()->size(), QSize(575, 370));
+        expect_lcd_shows_the_mirror(panel_->lcd(), 1, QPoint(1, 1));
+    }
+
+    void zoom_shortcuts_step_between_1x_and_3x_and_press_no_key() {
+        struct Step {
+            int qt_key;
+            Qt::KeyboardModifiers mods;
+            QString text;
+            int zoom;
+        };
+        const Step steps[] = {
+            {Qt::Key_Minus, Qt::ControlModifier, "-", 1},  // not below 1x
+            {Qt::Key_Equal, Qt::ControlModifier, "=", 2},
+            {Qt::Key_Plus, Qt::ControlModifier, "+", 3},
+            {Qt::Key_Plus, Qt::ControlModifier, "+", 3},   // not above 3x
+            {Qt::Key_Minus, Qt::ControlModifier, "-", 2},
+            {Qt::Key_0, Qt::ControlModifier, "0", 1},
+        };
+        for (const Step& st : steps) {
+            QTest::keyClick(panel_.get(), Qt::Key(st.qt_key), st.mods);
+            QCOMPARE(panel_->zoom(), st.zoom);
+            QCOMPARE(panel_->zoom_in_action()->isEnabled(), st.zoom < 3);
+            QCOMPARE(panel_->zoom_out_action()->isEnabled(), st.zoom > 1);
+        }
+        QVERIFY(pushes_.list.empty());
     }
 
     void window_is_centred_never_above_or_left_of_the_desktop_data() {
@@ -660,6 +716,39 @@ private slots:
         QTest::mouseRelease(esc, Qt::LeftButton);
         QVERIFY(up != down);
         QCOMPARE(esc->grab().toImage(), up);
+    }
+
+    void keyboard_and_movie_keys_look_pressed_while_held() {
+        KeyButtonWidget* f3 = panel_->key_button(HK_F3);
+        const QImage up = f3->grab().toImage();
+        key(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier, QString());
+        QVERIFY(f3->looks_pressed());
+        const QImage down = f3->grab().toImage();
+        QVERIFY(down != up);
+        key(QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier, QString(), true);  // auto-repeat
+        key(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier, QString(), true);
+        QVERIFY(f3->looks_pressed());
+        key(QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier, QString());
+        QVERIFY(!f3->looks_pressed());
+        QCOMPARE(f3->grab().toImage(), up);
+
+        // Two computer keys of one instrument key: up when both are.
+        KeyButtonWidget* marker = panel_->key_button(HK_MARKER);
+        key(QEvent::KeyPress, Qt::Key_Minus, Qt::NoModifier, "-");
+        key(QEvent::KeyPress, Qt::Key_NumberSign, Qt::ShiftModifier, "#");
+        key(QEvent::KeyRelease, Qt::Key_Minus, Qt::NoModifier, "-");
+        QVERIFY(marker->looks_pressed());
+        key(QEvent::KeyRelease, Qt::Key_NumberSign, Qt::ShiftModifier, "#");
+        QVERIFY(!marker->looks_pressed());
+
+        // A key the movie pushes shows pressed for a moment.
+        arm();
+        write_movie(QByteArray("\x17\x02\x00\x00\x00\x17\xA0\x86\x01\x00", 10));  // the second far ahead
+        panel_->action(CMD_MOVIE_PLAY)->trigger();
+        KeyButtonWidget* enter = panel_->key_button(HK_ENTER);
+        QTRY_VERIFY_WITH_TIMEOUT(enter->looks_pressed(), 5000);
+        QCOMPARE(pushes_.values(), std::vector<int32_t>{HK_ENTER});
+        QTRY_VERIFY_WITH_TIMEOUT(!enter->looks_pressed(), 2000);
     }
 
     void pump_dispatches_timers_and_delays() {

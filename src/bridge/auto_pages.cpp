@@ -125,10 +125,12 @@ void quick_test_headings(int step, bool remote) {
 void quick_test_values(const AutoPageValues& v) {
     select_font(2);
     sensitivity_word(5, 35, v.sensitivity);
+    // Voltages and the balance row start two pixels into their cells (from
+    // x 75, 129 and 183), so that a leading digit keeps clear of the line.
     for (int i = 0; i < 3; ++i) {
-        at(76 + 54 * i, 52);
+        at(77 + 54 * i, 52);
         volts_with_limits(v.dc[i], 0.0f, 500.0f, 9);
-        at(76 + 54 * i, 66);
+        at(77 + 54 * i, 66);
         volts_with_limits(v.ac[i], 0.0f, 500.0f, 9);
         at(84 + 54 * i, 80);
         value_with_limits(v.iso[i], OMEGATXT, 1e4f, 3e8f, 2);
@@ -148,7 +150,7 @@ void quick_test_values(const AutoPageValues& v) {
         dashes(75, Y);
         dashes(129, Y);
         if (has_value(v.unbalance)) {
-            at(184, Y);
+            at(185, Y);
             draw_formatted("%.1f%%", double(v.unbalance));
         } else {
             dashes(183, Y);
@@ -156,12 +158,12 @@ void quick_test_values(const AutoPageValues& v) {
         return;
     }
     if (v.ratio >= 1e20f) return;
-    at(76, Y);
+    at(77, Y);
     draw_string(v.ratio < 1.0f ? "CaE<CbE" : "CaE>CbE");
-    at(130, Y);
+    at(131, Y);
     draw_formatted("%.3f", double(v.ratio));
     if (has_value(v.unbalance)) {
-        at(184, Y);
+        at(185, Y);
         draw_formatted("%.1f%%", double(v.unbalance));
     }
 }
@@ -235,13 +237,16 @@ void quality_test_values(const AutoPageValues& v) {
     if (!has_value(v.k) || !has_value(v.rl)) return;
     constexpr int32_t Y = 158;
     const float rs[3] = {v.rl, v.ra, v.rb};
+    // A value with a prefix ("1.366k" and the Ohm sign) fills 46 pixels: from
+    // one pixel left of the cells' x 32, 86, 140, 194 it ends clear of the
+    // next divider instead of on it.
     for (int i = 0; i < 3; ++i) {
         if (!has_value(rs[i])) continue;
-        at(32 + 54 * i, Y);
+        at(31 + 54 * i, Y);
         resistance_with_limits(rs[i], OMEGATXT, 1.0f, 10000.0f, 4);
     }
     if (v.rl > 0.1f && has_value(v.dr)) {
-        at(194, Y);
+        at(193, Y);
         resistance_with_limits(v.dr, OMEGATXT, 0.0f, 10000.0f, 4);
         at(249, Y);
         draw_formatted("%.1f%%", 2.0 * v.dr / v.rl * 100.0);
@@ -272,9 +277,10 @@ void pair_picture(TextId title, int32_t title_y, int32_t dy, int sensitivity, in
     frame(16, 33 + dy, 60, 80, C_BLACK);
     centred_at(46, 45 + dy, QUORINTXT);
     centred_at(46, 57 + dy, BRIDGETXT);
-    centred_in_box(46, 81 + dy, sensitivity == 4 ? PROTECTEDTXT : SENSITIVETXT, 58);
+    // Each box keeps a pixel of background inside its frame lines.
+    centred_in_box(46, 81 + dy, sensitivity == 4 ? PROTECTEDTXT : SENSITIVETXT, 56);
     frame(252, 33 + dy, 54, 55, C_BLACK);
-    centred_in_box(279, 54 + dy, remote_kind_name(remote_kind), 52);
+    centred_in_box(279, 54 + dy, remote_kind_name(remote_kind), 50);
 }
 
 void pair_condition_values(const PairPageValues& p) {

@@ -108,11 +108,12 @@ void measuring_page(int mode) {
     draw_values(mode);
 }
 
-// The remote-unit indicator of the start screens, right of the table.
-void remote_indicator() {
+// The remote-unit indicator of the start screens and result pages, right of
+// the table.
+void remote_indicator(int kind) {
     draw_picture(274, 266, 40);
     set_cursor(288, 106);
-    draw_text_centred(remote_kind_name(slave_kind()));
+    draw_text_centred(remote_kind_name(kind));
 }
 
 // ---- common start screen of modes 102 and 103 --------------------------------
@@ -132,10 +133,8 @@ int auto_start_screen(int mode) {
         if (mode == 103 && remote_in_use()) framed_lines(JOINCLOSER175TXT, 180);
         draw_values(mode);
         softkey_label_id(3, MODETXT);
-        if (slave_kind() != REMOTE_NONE) {
-            softkey_label_id(6, remote_kind_name(slave_kind()));
-            if (g_run.remote_used) remote_indicator();
-        }
+        remote_unit_softkey();
+        if (remote_in_use()) remote_indicator(slave_kind());
         switch (read_key()) {
             case KEY_HELP:
                 show_information(mode == 102 ? QUICKTESTTXT : QUALITYTESTTXT, mode == 102 ? 12026 : 12027);
@@ -591,19 +590,24 @@ int pair_condition(TextId) {
     return 0;
 }
 
-int quick_test_page(int form) {
-    if (form != FORM_REDRAW) quick_test_headings(10, false);
-    else clear_values(102);
-    quick_test_values(page_values());
+// The result page of the quick or quality test, with the indicator when the
+// run used the remote unit.
+int auto_test_page(int mode, int form) {
+    if (form == FORM_REDRAW) {
+        clear_values(mode);
+    } else {
+        if (mode == 102)
+            quick_test_headings(10, false);
+        else
+            quality_test_headings(10, false);
+        if (ru32(RF_REMOTE_KIND) != 0) remote_indicator(int(ru32(RF_REMOTE_KIND)));
+    }
+    draw_values(mode);
     return 1;
 }
 
-int quality_test_page(int form) {
-    if (form != FORM_REDRAW) quality_test_headings(10, false);
-    else clear_values(103);
-    quality_test_values(page_values());
-    return 1;
-}
+int quick_test_page(int form) { return auto_test_page(102, form); }
+int quality_test_page(int form) { return auto_test_page(103, form); }
 
 int pair_condition_page(int form) {
     SurveyValues s = survey_values_of_result();

@@ -127,7 +127,7 @@ void cycle_line(bool joined, int cycle) {
     set_cursor(120, 130);
     draw_text(joined ? SHORTKTXT : OPENLTXT);
     draw_formatted(" %d         ", cycle);
-    hline(120, 142, 120, C_BLACK);
+    hline(120, 141, 120, C_BLACK);  // two rows clear of the text above and of Rl below
 }
 
 void current_line(int32_t y, TextId label, float amps) {
@@ -274,7 +274,7 @@ int repeated_method(bool ac) {
         const float rl = 238.0f;
         set_rfloat(RF_RL, rl);
         label_equals(140, 144, RlTXT);
-        value_with_unit(rl, OHMTXT);
+        value_with_unit(rl, OMEGATXT);
         int stop = 0;
         for (int half = 0; half < 2 * REPEAT_CYCLES && stop >= 0; ++half) {
             const bool joined = half % 2 != 0;

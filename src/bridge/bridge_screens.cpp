@@ -42,34 +42,46 @@ struct ModePicture {
     int32_t ox, oy;
     TextId label;         // ACTIVE or PASSIVE, 0 none
     int32_t lx, ly;
-    uint32_t unit;        // the loop closing unit over the far end, 0: the indicator
+    uint32_t unit;        // the loop closing unit over the far end, 0 none
     int32_t ux, uy;       // relative to (x, y)
+    int32_t nx, ny;       // its name, centred on nx
+    int32_t ix, iy;       // the indicator picture of the result screens where the unit would
+                          // meet the values, and of the start screens of a mode without unit; 0 none
 };
 
+// The indicator and its name, drawn where a result screen leaves room.
+constexpr uint32_t INDICATOR_PICTURE = 274;
+constexpr int32_t INDICATOR_W = 44, INDICATOR_H = 64;
+constexpr int32_t LOWER_LEFT_X = 22, LOWER_LEFT_Y = 140;  // below the picture, left of the distances
+constexpr int32_t LEFT_X = 22, LEFT_Y = 40;               // left of a picture that starts right of x 88
+constexpr int32_t TOP_RIGHT_X = 272, TOP_RIGHT_Y = 24;    // above the chart of the repeated method
+
 constexpr ModePicture MODE_PICTURES[] = {
-    {12, 225, 5, 45, 245, 35, 0, PASSIVETXT, 45, 45, 254, 212, 0},
-    {13, 225, 5, 55, 260, 35, 0, PASSIVETXT, 45, 50, 254, 212, 0},
-    {14, 263, 16, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {15, 255, 9, 40, 0, 0, 0, 0, 0, 0, 254, 164, -8},
-    {16, 216, 5, 30, 257, 35, 0, PASSIVETXT, 45, 15, 254, 212, -2},
-    {17, 247, 9, 40, 0, 0, 0, 0, 0, 0, 254, 152, -12},
-    {100, 247, 9, 40, 0, 0, 0, 0, 0, 0, 254, 152, -12},
-    {101, 270, 96, 45, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {104, 280, 40, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {105, 225, 5, 38, 261, 35, 0, ACTIVEBRTXT, 45, 38, 254, 212, 0},
-    {106, 201, 88, 45, 0, 0, 0, 0, 0, 0, 286, 180, 0},
-    {107, 203, 88, 45, 0, 0, 0, 0, 0, 0, 286, 180, 0},
-    {108, 263, 16, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {109, 273, 0, 40, 0, 0, 0, 0, 0, 0, 268, 246, 12},
-    {110, 265, 16, 35, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {111, 227, 88, 45, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {112, 255, 9, 40, 0, 0, 0, ACTIVEBRTXT, 45, 34, 254, 164, -8},
-    {113, 247, 9, 32, 0, 0, 0, ACTIVEBRTXT, 37, 30, 254, 152, -12},
-    {114, 215, 41, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {116, 272, 48, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {117, 270, 96, 45, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {120, 216, 5, 30, 257, 35, 0, ACTIVEBRTXT, 45, 27, 254, 212, -2},
-    {121, 277, 76, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {12, 225, 5, 45, 245, 35, 0, PASSIVETXT, 45, 45, 254, 212, 0, 294, 90, 0, 0},
+    {13, 225, 5, 55, 260, 35, 0, PASSIVETXT, 45, 50, 254, 212, 0, 294, 90, 0, 0},
+    {14, 263, 16, 30, 0, 0, 0, 0, 0, 0, 268, 246, 14, 293, 127, 0, 0},
+    {15, 255, 9, 40, 0, 0, 0, 0, 0, 0, 254, 164, -8, 294, 90, LOWER_LEFT_X, LOWER_LEFT_Y},
+    {16, 216, 5, 30, 257, 35, 0, PASSIVETXT, 45, 15, 254, 212, -2, 294, 90, LOWER_LEFT_X, LOWER_LEFT_Y},
+    {17, 247, 9, 40, 0, 0, 0, 0, 0, 0, 254, 152, -12, 240, 48, 0, 0},
+    {100, 247, 9, 40, 0, 0, 0, 0, 0, 0, 254, 152, -12, 240, 48, 0, 0},
+    {101, 270, 96, 45, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, LOWER_LEFT_X, LOWER_LEFT_Y},
+    {104, 280, 40, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {105, 225, 5, 38, 261, 35, 0, ACTIVEBRTXT, 45, 38, 254, 212, 0, 294, 90, 0, 0},
+    {106, 201, 88, 45, 0, 0, 0, 0, 0, 0, 286, 180, 0, 298, 121, 0, 0},
+    {107, 203, 88, 45, 0, 0, 0, 0, 0, 0, 286, 180, 0, 298, 121, 0, 0},
+    {108, 263, 16, 30, 0, 0, 0, 0, 0, 0, 268, 246, 14, 293, 127, 0, 0},
+    {109, 273, 0, 40, 0, 0, 0, 0, 0, 0, 268, 246, 12, 277, 46, 0, 0},
+    {110, 265, 16, 35, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, LOWER_LEFT_X, LOWER_LEFT_Y},
+    {111, 227, 88, 45, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, LEFT_X, LEFT_Y},
+    {112, 255, 9, 40, 0, 0, 0, ACTIVEBRTXT, 45, 34, 254, 164, -8, 294, 90, LOWER_LEFT_X, LOWER_LEFT_Y},
+    {113, 247, 9, 32, 0, 0, 0, ACTIVEBRTXT, 37, 30, 254, 152, -12, 240, 40, 0, 0},
+    {114, 215, 41, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, TOP_RIGHT_X, TOP_RIGHT_Y},
+    {116, 272, 48, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, TOP_RIGHT_X, TOP_RIGHT_Y},
+    {117, 270, 96, 45, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, LEFT_X, LEFT_Y},
+    {118, 215, 41, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, TOP_RIGHT_X, TOP_RIGHT_Y},
+    {119, 215, 41, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, TOP_RIGHT_X, TOP_RIGHT_Y},
+    {120, 216, 5, 30, 257, 35, 0, ACTIVEBRTXT, 45, 27, 254, 212, -2, 294, 90, LOWER_LEFT_X, LOWER_LEFT_Y},
+    {121, 277, 76, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 
 const ModePicture* picture_of(int code) {
@@ -85,18 +97,52 @@ void centred(int32_t y, TextId text) {
 
 void title_of(int code) { centred(9, bridge_mode_title(code)); }
 
-// The loop closing unit over the far end of the mode picture, or the indicator.
-void draw_remote_unit(const ModePicture* p, int32_t x, int32_t y, int kind) {
-    if (p && p->unit) {
-        draw_picture(p->unit, x + p->ux, y + p->uy);
+TextId unit_name(int kind) { return kind == REMOTE_QUORINS ? SLAVETXT : KIRNOTXT; }
+
+// The loop closing unit over the far end of the mode picture at (x, y).
+void draw_far_end_unit(const ModePicture* p, int32_t x, int32_t y, int kind) {
+    if (!p->unit) return;
+    draw_picture(p->unit, x + p->ux, y + p->uy);
+    set_cursor(p->nx, p->ny);
+    draw_text_centred(unit_name(kind));
+}
+
+// The indicator picture with the name beside it (left of the chart of the
+// repeated method) or below it.
+void draw_indicator_picture(const ModePicture* p, int kind) {
+    draw_picture(INDICATOR_PICTURE, p->ix, p->iy);
+    if (p->ix == TOP_RIGHT_X) {
+        set_cursor(p->ix - 4, p->iy + 24);
+        draw_text_right(unit_name(kind));
     } else {
-        draw_picture(274, 272, 24);
+        set_cursor(p->ix + INDICATOR_W / 2, p->iy + INDICATOR_H + 2);
+        draw_text_centred(unit_name(kind));
     }
-    // The statistics chart of the repeated method lies where the name would go.
-    const int mode = result_mode();
-    if (mode >= 114 && mode <= 119) return;
-    set_cursor(294, 90);
-    draw_text_centred(kind == REMOTE_QUORINS ? SLAVETXT : KIRNOTXT);
+}
+
+// The remote-unit indicator of a result screen, drawn after its values: the
+// unit over the far end where it stays clear of them, else the indicator.
+void draw_remote_indicator(const ModePicture* p, int kind) {
+    if (p->ix)
+        draw_indicator_picture(p, kind);
+    else
+        draw_far_end_unit(p, p->x, p->y, kind);
+}
+
+// ACTIVE or PASSIVE on the instrument's dotted frame, the frame cleared two
+// pixels either side of it.
+void frame_label(int32_t x, int32_t y, TextId label) {
+    fill_rect(x - 2, y, text_width(label) + 4, font_height(), C_BACKGROUND);
+    set_cursor(x, y);
+    draw_text(label);
+}
+
+// Picture 247 with the potentiometer box of the passive form cleared, and the
+// instrument frame's dotted lower edge that the box took along drawn again.
+void kupfmuller_active_picture() {
+    draw_picture(247, 9, 32);
+    fill_rect(32, 33, 56, 81, C_BACKGROUND);
+    for (int32_t x = 32; x < 32 + 56; x += 2) pixel(x, 32 + 73, C_BLACK);
 }
 
 bool far_end_open(int code) {
@@ -145,7 +191,7 @@ int loop_line(int32_t y, TextId label, float v) {
     const float l = length_km_factor();
     if (has_value(l))
         return resistance_with_limits(v * 1000 / l, OHMPROKMTXT, 1000 / l, 1e7f / l, 4);
-    return resistance_with_limits(v, OHMTXT, 1, 10000, 4);
+    return resistance_with_limits(v, OMEGATXT, 1, 10000, 4);
 }
 
 int loop_panel() {
@@ -174,7 +220,7 @@ int insulation_panel(float upper) {
         if (has_value(l))
             r = value_with_limits(v * l / 1000, OHMPROKMTXT, 10000 * l / 1000, upper * l / 1000, 2);
         else
-            r = value_with_limits(v, OHMTXT, 10000, upper, v <= 1e8f ? 3 : 2);
+            r = value_with_limits(v, OMEGATXT, 10000, upper, v <= 1e8f ? 3 : 2);
         if (line.field == RF_ISO_AB) first = r;
     }
     return first;
@@ -375,14 +421,9 @@ void copy_cable_into_result() {
 
 // ---- per-mode values -------------------------------------------------------------------
 
-int draw_mode_values(int form) {
+int mode_values(int form) {
     const int mode = result_mode();
     const float rl = rfloat(RF_RL);
-    const bool remote = ru32(RF_REMOTE_KIND) != 0;
-    const ModePicture* pic = picture_of(mode);
-    // The pair condition page names the remote unit in a box of its own, where
-    // the indicator would fall.
-    if (remote && pic && mode != 121) draw_remote_unit(pic, pic->x, pic->y, int(ru32(RF_REMOTE_KIND)));
     switch (mode) {
     case 11: {
         const struct { int32_t x, vx, y0; TextId head; int f[3]; float lower, upper; } cols[] = {
@@ -412,7 +453,7 @@ int draw_mode_values(int form) {
         const float dr = rfloat(RF_DR);
         if (has_value(dr)) {
             label_equals(250, 179, DELTARTXT);
-            value_with_unit(dr, OHMTXT);
+            value_with_unit(dr, OMEGATXT);
             difference_bar(222, 200, dr);
         }
         (void)shown;
@@ -446,8 +487,7 @@ int draw_mode_values(int form) {
         if (mode == 120 && source) {
             draw_picture(275, 5, 30);
             draw_picture(258, 40, 30);
-            set_cursor(45, 27);
-            draw_text(ACTIVEBRTXT);
+            frame_label(45, 27, ACTIVEBRTXT);
         } else {
             mode_picture(mode, -1, -1, true, 2, 0);
         }
@@ -476,10 +516,8 @@ int draw_mode_values(int form) {
     case 100:
     case 113: {
         if (mode == 113) {
-            draw_picture(247, 9, 32);
-            fill_rect(32, 33, 56, 81, C_BACKGROUND);
-            set_cursor(37, 30);
-            draw_text(ACTIVEBRTXT);
+            kupfmuller_active_picture();
+            frame_label(37, 30, ACTIVEBRTXT);
         } else {
             draw_picture(247, 9, 40);
         }
@@ -518,7 +556,7 @@ int draw_mode_values(int form) {
             {168, RaTXT, g_leads.la}, {180, RbTXT, g_leads.lb}, {192, ReTXT, g_leads.le}};
         for (const auto& l : leads) {
             label_equals(240, l.y, l.label);
-            value_with_unit(l.v, OHMTXT);
+            value_with_unit(l.v, OMEGATXT);
         }
         return 1;
     }
@@ -532,7 +570,7 @@ int draw_mode_values(int form) {
             if (has_value(l))
                 resistance_with_limits(re * 1000 / l, OHMPROKMTXT, 1000 / l, 1e8f / l, 4);
             else
-                resistance_with_limits(re, OHMTXT, 1, 10000, 4);
+                resistance_with_limits(re, OMEGATXT, 1, 10000, 4);
         }
         distance_block(0, 1);
         return 1;
@@ -543,7 +581,7 @@ int draw_mode_values(int form) {
             const float dr = step_value(0, 0);
             if (has_value(dr)) {
                 label_equals(250, 179, DELTARTXT);
-                resistance_with_limits(dr, OHMTXT, 0.001f, 100000, 4);
+                resistance_with_limits(dr, OMEGATXT, 0.001f, 100000, 4);
                 difference_bar(222, 200, dr);
             }
         }
@@ -592,6 +630,18 @@ int draw_mode_values(int form) {
     (void)rl;
     centred(9, ERRORTXT);
     return 0;
+}
+
+// The values of the mode, then the remote-unit indicator over them when the
+// run used the unit. The calibration uses no unit, and the pair condition page
+// names it in a box of its own.
+int draw_mode_values(int form) {
+    const int drawn = mode_values(form);
+    const int mode = result_mode();
+    const ModePicture* p = picture_of(mode);
+    if (drawn && p && ru32(RF_REMOTE_KIND) != 0 && mode != 104 && mode != 121)
+        draw_remote_indicator(p, int(ru32(RF_REMOTE_KIND)));
+    return drawn;
 }
 
 // ---- notes, softkeys, keys --------------------------------------------------------------
@@ -756,21 +806,28 @@ void mode_picture(int code, int32_t x, int32_t y, bool keep_screen, int step, in
     default:
         break;
     }
-    if (code == 113 && step != 1) {
+    if (code == 113 && step != 1)
+        kupfmuller_active_picture();
+    else
         draw_picture(pic, x, y);
-        fill_rect(32, 33, 56, 81, C_BACKGROUND);
-    } else {
-        draw_picture(pic, x, y);
-    }
     if (p->overlay) draw_picture(p->overlay, x + p->ox, y + p->oy);
     if (p->label) {
-        set_cursor(p->lx, p->ly);
-        draw_text(p->label);
+        frame_label(p->lx, p->ly, p->label);
     }
     if (step == 1) {
-        if (g_run.remote_used && slave_kind() != REMOTE_NONE) draw_remote_unit(p, x, y, slave_kind());
+        if (g_run.remote_used && slave_kind() != REMOTE_NONE) {
+            if (p->unit)
+                draw_far_end_unit(p, x, y, slave_kind());
+            else if (p->ix)
+                draw_indicator_picture(p, slave_kind());
+        }
         step1_prompt(code);
     }
+}
+
+void far_end_unit(int code) {
+    const ModePicture* p = picture_of(code);
+    if (p && g_run.remote_used && slave_kind() != REMOTE_NONE) draw_far_end_unit(p, p->x, p->y, slave_kind());
 }
 
 void step1_prompt(int code) {
@@ -806,35 +863,35 @@ int resistive_fault_panel() {
     int shown = 1;
     if (has_value(rl)) {
         label_equals(250, 142, RlTXT);
-        shown = resistance_with_limits(rl, OHMTXT, 1, 10000, 4);
+        shown = resistance_with_limits(rl, OMEGATXT, 1, 10000, 4);
     }
     if (has_value(rx)) {
         label_equals(250, 154, RxTXT);
-        resistance_with_limits(rx, OHMTXT, 1, 10000, 4);
+        resistance_with_limits(rx, OMEGATXT, 1, 10000, 4);
         const int mode = result_mode();
         const bool wire_b = ru32(RF_FAULTY_WIRE) && (mode == 16 || mode == 120);
         const float wire = wire_b ? rb : ra;
         if (has_value(wire)) {
             label_equals(250, 166, RyTXT);
-            resistance_with_limits(wire >= rx ? wire - rx : 0.0f, OHMTXT, 1, 10000, 4);
+            resistance_with_limits(wire >= rx ? wire - rx : 0.0f, OMEGATXT, 1, 10000, 4);
         }
     }
     if (has_value(ra)) {
         label_equals(250, 178, RaTXT);
-        resistance_with_limits(ra, OHMTXT, 1, 10000, 4);
+        resistance_with_limits(ra, OMEGATXT, 1, 10000, 4);
     }
     if (has_value(rb)) {
         label_equals(250, 190, RbTXT);
-        resistance_with_limits(rb, OHMTXT, 1, 10000, 4);
+        resistance_with_limits(rb, OMEGATXT, 1, 10000, 4);
     }
     const float fae = rfloat(RF_FAE), fbe = rfloat(RF_FBE);
     if (has_value(fae)) {
         label_equals(250, 202, FaETXT);
-        value_with_limits(fae, OHMTXT, 1, 1e8f, 2);
+        value_with_limits(fae, OMEGATXT, 1, 1e8f, 2);
     }
     if (has_value(fbe)) {
         label_equals(250, 214, FbETXT);
-        value_with_limits(fbe, OHMTXT, 1, 1e8f, 2);
+        value_with_limits(fbe, OMEGATXT, 1, 1e8f, 2);
     }
     return shown;
 }

@@ -17,6 +17,9 @@ constexpr int FORM_VIEW = 0, FORM_MEASURED = 1, FORM_REDRAW = 2;
 // automatic tests. x, y < 0 take the mode's own place. flag picks the
 // faulty-wire variant.
 void mode_picture(int code, int32_t x, int32_t y, bool keep_screen, int step, int flag);
+// The loop closing unit over the far end of the mode's own picture, with its
+// name, while the run uses the remote unit.
+void far_end_unit(int code);
 // The step-1 prompt of a mode (open or join the far end, how to start).
 void step1_prompt(int code);
 

@@ -62,7 +62,7 @@ void draw_start_screen(int code) {
         clear_screen();
         centred(9, BETRISOTXT);
         mode_picture(code, -1, -1, true, 2, 0);
-        if (g_run.remote_used && slave_kind() != REMOTE_NONE) draw_picture(268, 16 + 246, 30 + 12);
+        far_end_unit(code);
         const char* first = s_form.reversed ? "+" : "-";
         const char* second = s_form.reversed ? "-" : "+";
         g_scr.fg = C_GREEN;
@@ -86,9 +86,10 @@ void draw_start_screen(int code) {
     } else {
         mode_picture(code, -1, -1, false, 1, code == 117 ? 1 : 0);
     }
-    // Where the result screens put the sensitivity word, else below the picture.
+    // Where the result screens put the sensitivity word, else below the picture
+    // and above the prompt box, whose two-line form reaches down to y 204.
     const int32_t sx = code == 108 || code == 109 || code == 110 ? 15 : 10;
-    const int32_t sy = code == 108 ? 35 : code == 109 ? 50 : code == 110 ? 40 : 200;
+    const int32_t sy = code == 108 ? 35 : code == 109 ? 50 : code == 110 ? 40 : 156;
     set_cursor(sx, sy);
     draw_text(g_run.sensitivity == SENS_SENSITIVE ? SENSITIVETXT : PROTECTEDTXT);
     clear_softkey_bar();
@@ -103,12 +104,19 @@ void draw_start_screen(int code) {
         if (s_form.sub_form != 2) softkey_label_id(2, TWOPOLETXT);
         if (s_form.sub_form != 3) softkey_label_id(3, PHYSICTXT);
     }
-    const int kind = slave_kind();
-    if (kind != REMOTE_NONE) {
-        softkey_label_id(6, remote_kind_name(kind));
-        if (g_run.remote_used) invert_area(softkey_x(6) + 1, SOFTKEY_Y + 1, SOFTKEY_W - 2, SOFTKEY_H - 2);
-    }
+    remote_unit_softkey();
 }
+
+}  // namespace
+
+void remote_unit_softkey() {
+    const int kind = slave_kind();
+    if (kind == REMOTE_NONE) return;
+    softkey_label_id(6, remote_kind_name(kind));
+    if (g_run.remote_used) invert_area(softkey_x(6) + 1, SOFTKEY_Y + 1, SOFTKEY_W - 2, SOFTKEY_H - 2);
+}
+
+namespace {
 
 // The keys of a start screen: answers KEY_START or KEY_ESC.
 int start_screen_keys(int code) {

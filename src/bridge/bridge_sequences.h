@@ -13,6 +13,10 @@ int run_bridge_mode(int code);
 // the result anyway (only when the loop was found open).
 int loop_check(float loop_resistance);
 
+// Softkey 6 of a start screen when SLAVE TYPE names a unit: its name, shown
+// inverted while the run is to use it.
+void remote_unit_softkey();
+
 int bridge_tests_menu(TextId label);  // BRIDGE TESTS of the main menu
 int bridge_help_menu(TextId label);   // BRIDGE of the HELP MENU
 

@@ -60,7 +60,7 @@ void draw_pair_screen(int pair) {
     clear_screen();
     select_font(2);
     centred(9, VOLTAGEMEASTXT);
-    framed_lines(PAIR_BOX[pair], 24);
+    framed_lines(PAIR_BOX[pair], 26);  // its frame two rows below the title
     render_text(PAIR_PICTURE[pair]);
     select_font(2);
     const struct {

@@ -62,7 +62,10 @@ static void checks_changed() {
 void movie_step() {
     g_movie.tick += 1;
     if (g_movie.state != MOVIE_PLAYING || g_movie.tick < g_movie.next_event_tick) return;
-    if (g_movie.position != 0) push_key(g_movie.pending_key);
+    if (g_movie.position != 0) {
+        if (g_platform) g_platform->movie_pushed(g_movie.pending_key);
+        push_key(g_movie.pending_key);
+    }
     const std::vector<uint8_t>& d = g_movie.data;
     if (g_movie.position < d.size()) {
         size_t p = g_movie.position;

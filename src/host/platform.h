@@ -36,6 +36,8 @@ public:
     virtual void message_box(const char* text, const char* caption, Box kind) = 0;
     virtual bool ask_yes_no(const char* text, const char* caption) = 0;
     virtual void movie_checks_changed(bool playing, bool recording) = 0;
+    // The movie player pushes a recorded key (the value pushed).
+    virtual void movie_pushed(int32_t) {}
 
     virtual LocalTime local_time() = 0;
     // The user's locale as a language tag: "en", "de", "ru", "it" or other.

@@ -70,9 +70,9 @@ void draw_band_plan(int X = 194, int Y = 80, bool captions = true) {
         select_font(font);
         return;
     }
-    const int W = 120, H = captions ? 60 : 50;
+    const int W = 120, H = captions ? 62 : 50;  // with the caption row below the axis
     fill_rect(X, Y, W, H, C_BACKGROUND);
-    const int left = X + 2, width = W - 4, base = Y + H - (captions ? 12 : 2), top = Y + 2;
+    const int left = X + 2, width = W - 4, base = Y + H - (captions ? 14 : 2), top = Y + 2;
     vline(X, top, base - top + 2, C_BLACK);
     hline(X, base + 1, W, C_BLACK);
     for (int col = 0; col < width; ++col) {
@@ -95,8 +95,10 @@ void draw_band_plan(int X = 194, int Y = 80, bool captions = true) {
     draw_text(USTXT);
     set_cursor(X + 24, base + 3);
     draw_text(DSTXT);
-    set_cursor(X + W - 50, base + 3);
-    draw_formatted("%.2f MHz", high * 4.3125 / 1000);
+    char top_frequency[16];
+    std::snprintf(top_frequency, sizeof top_frequency, "%.2f MHz", high * 4.3125 / 1000);
+    set_cursor(X + W, base + 3);
+    draw_string_right(top_frequency);
     select_font(font);
 }
 

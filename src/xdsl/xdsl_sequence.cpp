@@ -95,6 +95,7 @@ int member_page(const uint32_t* members, bool editable, int* cursor) {
 }  // namespace
 
 int xdsl_parameter_pages(int page, bool editable) {
+    xdsl_sync_min_rates();
     TextId e = param_value(EVALUATIONTXT);
     bool dmm = param_access_of(DMMTESTSTXT) == ACCESS_EDITABLE;
     bool line = xdsl_hdsl(e);
@@ -585,7 +586,8 @@ int xdsl_auto_test_screen() {
     }
     draw_time_left(0);
     if (!xdsl_adsl(e) && !xdsl_vdsl(e)) {
-        // HDSL and SHDSL: the line rate against the chosen rate.
+        // HDSL, SHDSL and ISDN: the line rate of the chosen rate.
+        xdsl_sync_min_rates();
         set_cursor(20, 190);
         draw_text(LINERATETXT);
         draw_formatted(": %ld ", long(int32_t(param_value(LINERATETXT))));

@@ -125,6 +125,12 @@ void xdsl_sync_min_rates() {
     int32_t down = xdsl_rate_kbps(param_value(MINRATEDOWNLISTTXT));
     if (up) param_set_value(MINRATEUPTXT, uint32_t(up));
     if (down) param_set_value(MINRATEDOWNTXT, uint32_t(down));
+    // The line systems run at the rate chosen from their list.
+    const XdslProfile* p = xdsl_profile(param_value(EVALUATIONTXT));
+    if (p && (p->cls == XDSL_HDSL || p->cls == XDSL_SHDSL || p->cls == XDSL_ISDN)) {
+        int32_t line = xdsl_rate_kbps(param_value(BITRATELISTTXT));
+        if (line) param_set_value(LINERATETXT, uint32_t(line));
+    }
 }
 
 namespace {

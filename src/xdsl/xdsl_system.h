@@ -31,7 +31,8 @@ void xdsl_option_access();
 // one left on by another system does not count.
 bool xdsl_option_on(uint32_t id);
 
-// MINRATEUPTXT and MINRATEDOWNTXT from the choices of their rate lists.
+// MINRATEUPTXT and MINRATEDOWNTXT from the choices of their rate lists, and the
+// line systems' LINERATETXT from their chosen bit rate.
 void xdsl_sync_min_rates();
 // The parameters of the system step that the profile record does not carry
 // through it: RESULTFLAGTXT and, for HDSL, SHDSL and ISDN, the frequency range.
