@@ -300,8 +300,8 @@ const Option OPTIONS[] = {
          return false;
      }},
     {"", "--monkey", "N",
-     "press N random keys after the script (switching on first when off), then POWER; exit 1 when the firmware "
-     "is not off 10 s later",
+     "press N random keys after the script (switching on first when off; about one in 200 is POWER, and the "
+     "monkey switches on again), then POWER; exit 1 when the firmware is not off 10 s after a POWER",
      [](Cli& c, const char* v, std::string* err) {
          if (parse_int(v, 0, 100000000, &c.monkey)) return true;
          *err = "--monkey takes a count 0..100000000";
