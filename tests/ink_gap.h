@@ -2,7 +2,8 @@
 // (a line, a frame, a picture or another text) with no background between.
 // The ink is every pixel of the run's cells that differs from the cells' most
 // common colour; the one-pixel ring around the ink's bounding box must show
-// that colour wherever it lies on the screen.
+// that colour wherever it lies on the screen. Inverted runs (a highlight
+// drawn to the text's own width) are not looked at.
 #pragma once
 #include <map>
 #include <string>
@@ -15,7 +16,7 @@ namespace vx {
 inline std::string touching_runs(const HeadlessHost& host, int top = 10, int bottom = 226) {
     std::string out;
     for (const TextRun& r : host.text()) {
-        if (r.y < top || r.y > bottom || r.width <= 0) continue;
+        if (r.y < top || r.y > bottom || r.width <= 0 || r.inverted) continue;
         std::map<int, int> count;
         for (int y = r.y; y < r.y + r.height; ++y)
             for (int x = r.x; x < r.x + r.width; ++x) ++count[host.pixel(x, y)];

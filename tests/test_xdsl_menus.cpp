@@ -66,6 +66,23 @@ struct Instrument {
         go("MASTER");
         keys("ENTER");
     }
+    // SAVE (F1) on a result page under `name`.
+    void save_as(const char* name) {
+        ParamRecord* r = param_record(RESULTNAMETXT);
+        ASSERT_TRUE(r && r->data);
+        std::snprintf(static_cast<char*>(r->data), r->max, "%s", name);
+        keys("F1 wait=300");
+        ASSERT_TRUE(host->shows("SAVE RESULT")) << host->text_dump();
+        keys("ENTER wait=1000");
+    }
+    // From the main menu, the stored result `name` shown.
+    void open_stored(const char* name) {
+        ASSERT_TRUE(host->shows("MAIN MENU")) << host->text_dump();
+        go("STORED RESULTS");
+        keys("ENTER wait=300");
+        ASSERT_TRUE(host->shows(name)) << host->text_dump();
+        keys("ENTER wait=1000");
+    }
     // The MASTER MODE MENU in any language: the sixth item of the main menu.
     void master_menu() { keys("DOWN DOWN DOWN DOWN DOWN ENTER wait=500"); }
     void single_end() {
@@ -284,21 +301,12 @@ TEST(XdslStart, ASavedRunShowsItsEstimateAgain) {
     i.go("ADSL2+");
     i.keys("ENTER DOWN ENTER wait=500 F2 START wait=5000");
     ASSERT_EQ(i.row(70), "BIT RATE DOWN:9536 kbit/s") << i.host->text_dump();
-    ParamRecord* name = param_record(RESULTNAMETXT);
-    ASSERT_TRUE(name && name->data);
-    std::snprintf(static_cast<char*>(name->data), name->max, "PAIR 7");
-    i.keys("F1 wait=300");
-    ASSERT_TRUE(i.host->shows("SAVE RESULT")) << i.host->text_dump();
-    i.keys("ENTER wait=1000");
+    i.save_as("PAIR 7");
     EXPECT_EQ(i.row(70), "BIT RATE DOWN:9536 kbit/s") << i.host->text_dump();
     set_subtest_fill(nullptr);
     i.keys("ESC wait=300 ESC ESC ESC ESC wait=300");
-    ASSERT_TRUE(i.host->shows("MAIN MENU")) << i.host->text_dump();
     ASSERT_EQ(used_entries(), 1);
-    i.go("STORED RESULTS");
-    i.keys("ENTER wait=300");
-    ASSERT_TRUE(i.host->shows("PAIR 7")) << i.host->text_dump();
-    i.keys("ENTER wait=1000");
+    i.open_stored("PAIR 7");
     // From the stored rows, with no fill at hand.
     EXPECT_EQ(i.row(70), "BIT RATE DOWN:9536 kbit/s") << i.host->text_dump();
     EXPECT_FALSE(i.host->shows("SAVE"));
@@ -608,4 +616,107 @@ TEST(XdslStart, LineSystemsShowTheRateChosenForThem) {
     }
 }
 
+TEST(XdslStart, LineSystemResultComesBackAfterTheSubtestsAndWhenStored) {
+    Instrument i;
+    i.master();
+    i.go("HDSL");
+    i.keys("ENTER wait=500 ENTER wait=800 F2 START wait=6000");
+    ASSERT_EQ(i.row(190), "LINE RATE: 2048 kbit/s") << i.host->text_dump();
+    i.keys("F2 wait=500");
+    EXPECT_FALSE(i.host->shows("LINE RATE")) << "the LOSS view\n" << i.host->text_dump();
+    i.keys("ESC wait=300 ESC wait=300");
+    EXPECT_EQ(i.row(190), "LINE RATE: 2048 kbit/s") << i.host->text_dump();
+    EXPECT_EQ(i.row(72), "LOSS+");
+    EXPECT_NE(i.row(228).find("SAVE"), std::string::npos);
+    i.save_as("HDSL 1");
+    EXPECT_EQ(i.row(190), "LINE RATE: 2048 kbit/s") << i.host->text_dump();
+    i.keys("ESC wait=300 ESC wait=300 ESC wait=300 ESC wait=300 ESC wait=300");
+    i.open_stored("HDSL 1");
+    // The stored line system shows its line rate, not a multitone estimate.
+    EXPECT_EQ(i.row(190), "LINE RATE: 2048 kbit/s") << i.host->text_dump();
+    EXPECT_FALSE(i.host->shows("BIT RATE DOWN"));
+    EXPECT_EQ(i.row(228).find("SAVE"), std::string::npos);
+}
+
 }  // namespace
+
+// The demo lines of the automatic test: on the built-in rows the common
+// systems qualify with 3 dB to spare at both ends, and the bad line fails.
+// SHDSL is judged by its loss against the frequency response limits.
+TEST(XdslDemoLines, CommonSystemsQualifyAndTheBadLineFails) {
+    enum Judge { QUALIFIES, FAILS, UNDER_LIMITS };
+    struct Case {
+        const char* family;
+        const char* keys;  // from the family item to the system's start screen
+        uint32_t evaluation;
+        Judge judge;
+    } cases[] = {
+        {"ADSL2+", "ENTER wait=500 ENTER", AG9925BFTXT, QUALIFIES},
+        {"ADSL2", "ENTER wait=500 DOWN ENTER", AG9923AFTXT, QUALIFIES},
+        {"ADSL", "ENTER wait=500 ENTER", AG9921BFTXT, QUALIFIES},
+        {"VDSL", "ENTER wait=500 ENTER wait=500 ENTER", V2998M1XBTXT, QUALIFIES},
+        {"VDSL", "ENTER wait=500 ENTER wait=500 DOWN DOWN DOWN ENTER", V2998M2XB17TXT, QUALIFIES},
+        {"SHDSL", "ENTER wait=500 ENTER", HG9912TXT, UNDER_LIMITS},
+        {"VDSL", "ENTER wait=500 DOWN ENTER wait=500 ENTER", V2997M1CA7TXT, FAILS},
+    };
+    auto run = std::make_unique<XdslRun>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(text_name(TextId(c.evaluation)));
+        Instrument i;
+        i.master();
+        i.go(c.family);
+        i.keys(c.keys);
+        i.keys("wait=1000 F3 wait=500");  // LONG
+        ASSERT_EQ(param_value(EVALUATIONTXT), c.evaluation) << i.host->text_dump();
+        i.keys("START wait=400000");
+        *run = xdsl_last_run();
+        ASSERT_EQ(run->subtests, 6) << i.host->text_dump();
+        if (c.judge == UNDER_LIMITS) {
+            // (kHz, maximum loss in 0.01 dB) pairs; the loss on the 4.3125 kHz grid.
+            const ParamRecord* r = param_record(FREQRESPLIMTXT);
+            ASSERT_TRUE(r && r->data);
+            const int16_t* lim = static_cast<const int16_t*>(r->data);
+            int checked = 0;
+            for (int k = 0; k + 3 < 128 && lim[k + 2] != XDSL_NONE; k += 2)
+                for (int p = 0; p < run->count; ++p) {
+                    const double khz = p * 4.3125;
+                    if (khz < lim[k] || khz > lim[k + 2]) continue;
+                    const double limit = lim[k + 1] + (lim[k + 3] - lim[k + 1]) * (khz - lim[k]) / (lim[k + 2] - lim[k]);
+                    EXPECT_LE(run->loss[p], limit - 300) << khz << " kHz";
+                    ++checked;
+                }
+            EXPECT_GT(checked, 50);
+        } else {
+            xdsl_estimate_run(run.get());
+            for (const XdslEndResult* end : {&run->remote, &run->central}) {
+                SCOPED_TRACE(end == &run->remote ? "downstream" : "upstream");
+                if (c.judge == QUALIFIES) {
+                    EXPECT_GE(end->est.rate, end->min_rate);
+                    EXPECT_NE(end->margin, XDSL_NONE);
+                    EXPECT_GE(end->margin, 300);
+                } else {
+                    EXPECT_LT(end->est.rate, end->min_rate);
+                    EXPECT_TRUE(end->margin == XDSL_NONE || end->margin < 0) << end->margin;
+                }
+            }
+            if (c.judge == QUALIFIES) {
+                // The minimum rates a demonstrator may have picked before: the
+                // highest of each list qualifies too.
+                const ParamRecord* down = param_record(MINRATEDOWNLISTTXT);
+                const ParamRecord* up = param_record(MINRATEUPLISTTXT);
+                ASSERT_TRUE(down && down->list && up && up->list);
+                param_set_value(MINRATEDOWNLISTTXT, down->list[0]);
+                param_set_value(MINRATEUPLISTTXT, up->list[0]);
+                xdsl_estimate_run(run.get());
+                EXPECT_GE(run->remote.margin, 300) << run->remote.min_rate;
+                EXPECT_GE(run->central.margin, 300) << run->central.min_rate;
+            }
+        }
+        if (c.evaluation == AG9925BFTXT) {
+            // The screen shows the margin the estimate found.
+            EXPECT_TRUE(i.host->shows("BIT RATE DOWN:")) << i.host->text_dump();
+            EXPECT_FALSE(i.host->shows("--.-")) << i.host->text_dump();
+        }
+        i.keys("ESC ESC ESC ESC ESC wait=500");
+    }
+}
