@@ -101,6 +101,12 @@ run(0 out --help)
 if(NOT out MATCHES "Exit status:\n  0  success\n  1  the monkey" OR NOT out MATCHES "3  an output could not be written")
   message(FATAL_ERROR "--help does not document the exit codes:\n${out}")
 endif()
+# ... in lines that fit a terminal of 80 columns.
+file(WRITE ${WORK}/help.txt "${out}")
+file(STRINGS ${WORK}/help.txt wide LENGTH_MINIMUM 80)
+if(wide)
+  message(FATAL_ERROR "--help lines wider than 79 columns:\n${wide}")
+endif()
 
 # Printing to an output that cannot take it is an output error, also for the
 # options that only print.
