@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QSettings>
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
@@ -36,6 +37,7 @@
 #include "host/pump.h"
 #include "keyboard.h"
 #include "panel_art.h"
+#include "results/memory.h"
 
 namespace vx {
 
@@ -397,6 +399,15 @@ void FrontPanel::build_menu() {
     add(movie, "&Play", CMD_MOVIE_PLAY)->setCheckable(true);
     add(movie, "&Record", CMD_MOVIE_RECORD)->setCheckable(true);
     add(movie, "&Delete", CMD_MOVIE_DELETE);
+    demo_results_action_ = file->addAction(QStringLiteral("Load Demo &Results at Power-On"));
+    demo_results_action_->setMenuRole(QAction::NoRole);
+    demo_results_action_->setCheckable(true);
+    demo_results_action_->setChecked(QSettings().value(QString::fromLatin1(DEMO_RESULTS_SETTING), false).toBool());
+    set_demo_results_at_power_on(demo_results_action_->isChecked());
+    connect(demo_results_action_, &QAction::toggled, this, [](bool on) {
+        QSettings().setValue(QString::fromLatin1(DEMO_RESULTS_SETTING), on);
+        set_demo_results_at_power_on(on);
+    });
     add(file, "E&xit", CMD_EXIT);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));

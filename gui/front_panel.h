@@ -166,6 +166,10 @@ public:
     void command(int id);
     QAction* action(int id) const;  // nullptr when the menu has no such command
     QAction* keyboard_action() const { return keyboard_action_; }
+    // File > Load Demo Results at Power-On: checked, the power-on fills an
+    // empty STORED RESULTS with the demo results; remembered across runs.
+    QAction* demo_results_action() const { return demo_results_action_; }
+    static constexpr const char* DEMO_RESULTS_SETTING = "demo_results_at_power_on";
 
     // The whole panel at 1x, 2x or 3x; the window opens at 1x.
     static constexpr int MAX_ZOOM = 3;
@@ -221,6 +225,7 @@ private:
     void sync_movie_checks();
 
     bool copy_enabled_;
+    QAction* demo_results_action_ = nullptr;
     bool closed_ = false;
     PanelView* view_;
     LcdWidget* lcd_;
