@@ -15,7 +15,7 @@
 
 #include "display/draw.h"
 #include "display/picture.h"
-#include "headless/gif.h"
+#include "media/gif.h"
 #include "headless/headless.h"
 #include "headless/monkey.h"
 #include "headless/png.h"

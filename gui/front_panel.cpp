@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
@@ -107,6 +108,48 @@ bool save_display_png(const QString& path, int scale) {
     QImage img = display_image();
     if (scale != 1) img = img.scaled(LCD_W * scale, LCD_H * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return img.save(path, "PNG");
+}
+
+QString pictures_folder() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) return pictures;
+    return QDir::homePath();
+}
+
+QString dated_file_name(const QDateTime& when, const QString& suffix) {
+    return QStringLiteral("vornax-") + when.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) + QLatin1Char('.') + suffix;
+}
+
+QString with_suffix(const QString& path, const QString& suffix) {
+    if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0) return path;
+    return path + QLatin1Char('.') + suffix;
+}
+
+RecordingSign::RecordingSign(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setToolTip(QStringLiteral("Recording the display as a GIF (File > Record GIF\u2026 stops)"));
+    set_zoom(1);
+}
+
+void RecordingSign::set_zoom(int zoom) {
+    zoom_ = zoom;
+    setGeometry(250 * zoom, 344 * zoom, 76 * zoom, 20 * zoom);  // on the banner strip
+    update();
+}
+
+void RecordingSign::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(zoom_, zoom_);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xe0, 0x20, 0x20));
+    p.drawEllipse(QRectF(3, 4, 12, 12));
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(11);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(0xf4, 0xf4, 0xf4));
+    p.drawText(QRectF(20, 0, 56, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("REC GIF"));
 }
 
 // ---------------------------------------------------------------- key button
@@ -363,6 +406,8 @@ FrontPanel::FrontPanel(bool copy_enabled) : copy_enabled_(copy_enabled) {
         connect(keys_[k], &KeyButtonWidget::key_message, this, [](int key, int count) { key_event(key, count); });
     }
     for (int i = 0; i < 2; ++i) lamps_[i] = new LampWidget(i, view_);
+    recording_sign_ = new RecordingSign(view_);
+    recording_sign_->hide();
     build_menu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);  // no resizing
 
@@ -392,13 +437,23 @@ void FrontPanel::build_menu() {
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, "&Display", CMD_DISPLAY);
-    QAction* shot = file->addAction(QStringLiteral("&Save Screenshot\u2026"));
-    shot->setMenuRole(QAction::NoRole);
-    connect(shot, &QAction::triggered, this, [this] { save_screenshot(); });
+    screenshot_action_ = file->addAction(QStringLiteral("&Save Screenshot\u2026"));
+    screenshot_action_->setMenuRole(QAction::NoRole);
+    connect(screenshot_action_, &QAction::triggered, this, [this] { save_screenshot(); });
+    gif_action_ = file->addAction(QStringLiteral("Record &GIF\u2026"));
+    gif_action_->setMenuRole(QAction::NoRole);
+    gif_action_->setCheckable(true);
+    connect(gif_action_, &QAction::triggered, this, [this] { toggle_gif(); });
     QMenu* movie = file->addMenu(QStringLiteral("&Movie"));
     add(movie, "&Play", CMD_MOVIE_PLAY)->setCheckable(true);
     add(movie, "&Record", CMD_MOVIE_RECORD)->setCheckable(true);
     add(movie, "&Delete", CMD_MOVIE_DELETE);
+    // Which file the commands work on: the movie of the current folder.
+    movie->setToolTipsVisible(true);
+    connect(movie, &QMenu::aboutToShow, this, [movie] {
+        const QString path = QString::fromStdString(movie_full_path());
+        for (QAction* a : movie->actions()) a->setToolTip(path);
+    });
     demo_results_action_ = file->addAction(QStringLiteral("Load Demo &Results at Power-On"));
     demo_results_action_->setMenuRole(QAction::NoRole);
     demo_results_action_->setCheckable(true);
@@ -453,6 +508,7 @@ void FrontPanel::set_zoom(int zoom) {
     lcd_->set_zoom(zoom);
     for (KeyButtonWidget* k : keys_) k->set_zoom(zoom);
     for (LampWidget* l : lamps_) l->set_zoom(zoom);
+    recording_sign_->set_zoom(zoom);
     zoom_actions_[zoom - 1]->setChecked(true);
     zoom_in_->setEnabled(zoom < MAX_ZOOM);
     zoom_out_->setEnabled(zoom > 1);
@@ -554,21 +610,87 @@ void FrontPanel::show_keyboard_help() {
     keyboard_help_->activateWindow();
 }
 
+bool FrontPanel::choose_picture_file(const QString& title, const QString& kind, const QString& type, QString* path,
+                                     int* scale) {
+    const QString one = QStringLiteral("%1, 320 x 240 (*.%2)").arg(type, kind);
+    const QString two = QStringLiteral("%1, 640 x 480 (*.%2)").arg(type, kind);
+    QSettings settings;
+    const QString scale_key = kind + QStringLiteral("/scale");
+    if (picture_dir_.isEmpty()) picture_dir_ = pictures_folder();
+    QFileDialog dialog(this, title, QDir(picture_dir_).filePath(dated_file_name(QDateTime::currentDateTime(), kind)));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({one, two});
+    dialog.selectNameFilter(settings.value(scale_key, 1).toInt() == 2 ? two : one);
+    dialog.setDefaultSuffix(kind);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    QString chosen = dialog.selectedFiles().constFirst();
+    const QString named = with_suffix(chosen, kind);
+    // The dialog asked about the name as typed; a name it did not see is asked about here.
+    if (named != chosen && QFileInfo::exists(named) &&
+        QMessageBox::question(this, title, QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(named),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    *path = named;
+    *scale = dialog.selectedNameFilter() == two ? 2 : 1;
+    settings.setValue(scale_key, *scale);
+    picture_dir_ = QFileInfo(named).absolutePath();
+    return true;
+}
+
 // PNG of the display at 1x or 2x, chosen by the file type of the dialog.
 void FrontPanel::save_screenshot() {
-    const QString one = QStringLiteral("PNG image, 320 x 240 (*.png)");
-    const QString two = QStringLiteral("PNG image, 640 x 480 (*.png)");
-    if (screenshot_dir_.isEmpty()) screenshot_dir_ = QDir::currentPath();
-    QString filter = one;
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Screenshot"),
-                                                QDir(screenshot_dir_).filePath(QStringLiteral("vornax.png")),
-                                                one + QStringLiteral(";;") + two, &filter);
-    if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".png");
-    screenshot_dir_ = QFileInfo(path).absolutePath();
-    if (!save_display_png(path, filter == two ? 2 : 1))
+    QString path;
+    int scale = 1;
+    if (!choose_picture_file(QStringLiteral("Save Screenshot"), QStringLiteral("png"), QStringLiteral("PNG image"),
+                             &path, &scale))
+        return;
+    if (!save_display_png(path, scale))
         QMessageBox::warning(this, QStringLiteral("Save Screenshot"),
                              QStringLiteral("The screenshot could not be written to %1.").arg(path));
+}
+
+// Records the display as an animated GIF from now until chosen again.
+void FrontPanel::toggle_gif() {
+    if (gif_) {
+        finish_gif();
+        return;
+    }
+    QString path;
+    int scale = 1;
+    if (choose_picture_file(QStringLiteral("Record GIF"), QStringLiteral("gif"), QStringLiteral("GIF animation"),
+                            &path, &scale)) {
+        auto gif = std::make_unique<GifRecorder>();
+        std::string why;
+        if (!gif->open(path.toStdString(), scale, &why)) {
+            QMessageBox::warning(this, QStringLiteral("Record GIF"),
+                                 QStringLiteral("The animation cannot be written: %1").arg(QString::fromStdString(why)));
+        } else {
+            gif_ = std::move(gif);
+            gif_path_ = path;
+            gif_clock_.start();
+            const QImage& img = images_.image();
+            const auto* px = reinterpret_cast<const uint32_t*>(img.constBits());
+            gif_->frame(std::vector<uint32_t>(px, px + size_t(LCD_W) * LCD_H), 0);
+        }
+    }
+    gif_action_->setChecked(gif_ != nullptr);
+    recording_sign_->setVisible(gif_ != nullptr);
+    setWindowTitle(QString::fromLatin1(WINDOW_TITLE) + (gif_ ? QStringLiteral(" \u2013 recording GIF") : QString()));
+}
+
+bool FrontPanel::finish_gif() {
+    if (!gif_) return true;
+    std::string why;
+    const bool ok = gif_->finish(uint64_t(gif_clock_.elapsed()), &why);
+    gif_.reset();
+    gif_action_->setChecked(false);
+    recording_sign_->hide();
+    setWindowTitle(QString::fromLatin1(WINDOW_TITLE));
+    if (!ok && !closed_)
+        QMessageBox::warning(this, QStringLiteral("Record GIF"),
+                             QStringLiteral("The animation could not be written: %1").arg(QString::fromStdString(why)));
+    return ok;
 }
 
 void FrontPanel::sync_movie_checks() {
@@ -635,6 +757,7 @@ void FrontPanel::keyReleaseEvent(QKeyEvent* e) {
 
 void FrontPanel::closeEvent(QCloseEvent* e) {
     closed_ = true;
+    finish_gif();  // what was recorded so far is kept
     timer2_.stop();
     timer1_.stop();
     delay_.stop();
@@ -671,6 +794,10 @@ void FrontPanel::repaint_display() {
     if (changed.isNull()) return;  // drawn again as it was
     stats_.updates++;
     stats_.pixels += uint64_t(changed.width()) * uint64_t(changed.height());
+    if (gif_) {
+        const auto* px = reinterpret_cast<const uint32_t*>(images_.image().constBits());
+        gif_->frame(std::vector<uint32_t>(px, px + size_t(LCD_W) * LCD_H), uint64_t(gif_clock_.elapsed()));
+    }
     lcd_->changed(changed);
     if (display_window()) display_->changed(changed);
 }

@@ -3,18 +3,22 @@
 // window-system platform of the host core; the firmware runs on the GUI
 // thread and reaches the window only through the pump.
 #pragma once
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 #include <map>
+#include <memory>
 
 #include "host/panel.h"
 #include "host/platform.h"
 #include "lcd_image.h"
+#include "media/gif.h"
 
 class QAction;
+class QDateTime;
 class QDialog;
 class QKeyEvent;
 
@@ -39,6 +43,27 @@ QImage display_image();
 // Writes the display as shown to a PNG file, each pixel scale x scale
 // (1 or 2); false when the file cannot be written.
 bool save_display_png(const QString& path, int scale);
+
+// Where pictures of the display are first offered to go: the user's
+// Pictures folder, else the home folder.
+QString pictures_folder();
+// "vornax-2027-01-03-201502.png": the program and the time, for suffix.
+QString dated_file_name(const QDateTime& when, const QString& suffix);
+// The path with ".suffix" added unless it already ends so (in any case).
+QString with_suffix(const QString& path, const QString& suffix);
+
+// The red sign on the banner strip while the display is being recorded.
+class RecordingSign final : public QWidget {
+public:
+    explicit RecordingSign(QWidget* parent);
+    void set_zoom(int zoom);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    int zoom_ = 1;
+};
 
 // One key of the keypad. A press sends count 1, then the button timer sends
 // 2 after 500 ms and the next count every 100 ms until the release.
@@ -166,6 +191,10 @@ public:
     void command(int id);
     QAction* action(int id) const;  // nullptr when the menu has no such command
     QAction* keyboard_action() const { return keyboard_action_; }
+    QAction* screenshot_action() const { return screenshot_action_; }
+    QAction* gif_action() const { return gif_action_; }
+    bool recording_gif() const { return gif_ != nullptr; }
+    RecordingSign* recording_sign() const { return recording_sign_; }
     // File > Load Demo Results at Power-On: checked, the power-on fills an
     // empty STORED RESULTS with the demo results; remembered across runs.
     QAction* demo_results_action() const { return demo_results_action_; }
@@ -222,6 +251,12 @@ private:
     void about();
     void show_keyboard_help();
     void save_screenshot();
+    void toggle_gif();
+    bool finish_gif();
+    // The save dialog of the display's pictures: `kind` "png" or "gif", the
+    // scales as file types; false when cancelled.
+    bool choose_picture_file(const QString& title, const QString& kind, const QString& type, QString* path,
+                             int* scale);
     void sync_movie_checks();
 
     bool copy_enabled_;
@@ -244,7 +279,13 @@ private:
     QDialog* keyboard_help_ = nullptr;
     QTimer timer1_, timer2_, delay_;
     char locale_[16] = "en";
-    QString screenshot_dir_;  // the folder of the last saved screenshot
+    QString picture_dir_;  // the folder of the last saved picture
+    QAction* screenshot_action_ = nullptr;
+    QAction* gif_action_ = nullptr;
+    RecordingSign* recording_sign_ = nullptr;
+    std::unique_ptr<GifRecorder> gif_;
+    QString gif_path_;
+    QElapsedTimer gif_clock_;
     RepaintStats stats_;
 };
 

@@ -37,8 +37,9 @@ function(vornax_gzip src dest)
     DEPENDS ${src} VERBATIM)
 endfunction()
 
-# The manual pages: vornax-cli(1) from its --help with help2man, vornax(1)
-# written by hand; both dated by the release.
+# The manual pages: vornax-cli(1) from its --help with help2man; vornax(1)
+# (made by gui/) written by hand, with the keyboard table of its --help; both
+# dated by the release.
 find_program(HELP2MAN help2man)
 if(NOT HELP2MAN)
   message(FATAL_ERROR "help2man not found (Debian package help2man; scripts/deps.sh installs it)")
@@ -51,9 +52,7 @@ add_custom_command(OUTPUT ${VORNAX_MAN_DIR}/vornax-cli.1
           -P ${CMAKE_SOURCE_DIR}/packaging/man_page.cmake
   DEPENDS vornax-cli ${CMAKE_SOURCE_DIR}/packaging/man_page.cmake ${CMAKE_SOURCE_DIR}/packaging/vornax-cli.h2m
   COMMENT "Manual page of vornax-cli" VERBATIM)
-configure_file(${CMAKE_SOURCE_DIR}/packaging/vornax.1.in ${VORNAX_MAN_DIR}/vornax.1 @ONLY)
 vornax_gzip(${VORNAX_MAN_DIR}/vornax-cli.1 ${VORNAX_MAN_DIR}/gz/vornax-cli.1)
-vornax_gzip(${VORNAX_MAN_DIR}/vornax.1 ${VORNAX_MAN_DIR}/gz/vornax.1)
 
 # Documents: the changelog, and the licence in the machine-readable copyright
 # format (its text indented one space, empty lines as " .").
@@ -82,10 +81,8 @@ ${licence}
 ")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
 
-add_custom_target(documents ALL DEPENDS ${VORNAX_MAN_DIR}/gz/vornax-cli.1.gz ${VORNAX_MAN_DIR}/gz/vornax.1.gz
-                                        ${VORNAX_DOC_DIR}/changelog.gz)
-install(FILES ${VORNAX_MAN_DIR}/gz/vornax-cli.1.gz ${VORNAX_MAN_DIR}/gz/vornax.1.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+add_custom_target(documents ALL DEPENDS ${VORNAX_MAN_DIR}/gz/vornax-cli.1.gz ${VORNAX_DOC_DIR}/changelog.gz)
+install(FILES ${VORNAX_MAN_DIR}/gz/vornax-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${VORNAX_DOC_DIR}/changelog.gz ${VORNAX_DOC_DIR}/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vornax)
 

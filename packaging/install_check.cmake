@@ -1,6 +1,6 @@
 # Script mode: installs the build into a temporary DESTDIR and checks the tree.
 #   cmake -DBUILD=<build dir> -DDEST=<scratch dir> -DGUI=<0|1> -DDATE=<release date>
-#         -DAPPSTREAM_ID=<id> -P install_check.cmake
+#         -DAPPSTREAM_ID=<id> -DVERSION=<x.y> -P install_check.cmake
 file(REMOVE_RECURSE ${DEST})
 set(ENV{DESTDIR} ${DEST})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix /usr
@@ -10,10 +10,12 @@ if(NOT rc EQUAL 0)
 endif()
 set(root ${DEST}/usr)
 set(man1 share/man/man1)
-set(expected bin/vornax-cli ${man1}/vornax-cli.1.gz ${man1}/vornax.1.gz share/doc/vornax/copyright
+set(expected bin/vornax-cli ${man1}/vornax-cli.1.gz share/doc/vornax/copyright
     share/doc/vornax/changelog.gz share/vornax/tours/overview.txt)
+set(pages vornax-cli)
 if(GUI)
-  list(APPEND expected bin/vornax share/applications/vornax.desktop share/metainfo/${APPSTREAM_ID}.metainfo.xml
+  list(APPEND pages vornax)
+  list(APPEND expected bin/vornax ${man1}/vornax.1.gz share/applications/vornax.desktop share/metainfo/${APPSTREAM_ID}.metainfo.xml
        share/icons/hicolor/48x48/apps/vornax.png share/icons/hicolor/128x128/apps/vornax.png
        share/icons/hicolor/256x256/apps/vornax.png share/icons/hicolor/scalable/apps/vornax.svg)
 endif()
@@ -22,13 +24,19 @@ foreach(f ${expected})
     message(FATAL_ERROR "missing from the install tree: /usr/${f}")
   endif()
 endforeach()
-execute_process(COMMAND ${root}/bin/vornax-cli --help RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the installed vornax-cli does not run (${rc})")
-endif()
+# The installed programs run, and say the version of the package.
+foreach(program ${pages})
+  execute_process(COMMAND ${root}/bin/${program} --version RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_QUIET)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL "${program} ${VERSION}\n")
+    message(FATAL_ERROR "the installed ${program} --version: ${rc} '${out}', expected '${program} ${VERSION}'")
+  endif()
+endforeach()
 
 # Compressed files: gzip -9n, so no name and no time stamp in the header.
-foreach(f ${man1}/vornax-cli.1.gz ${man1}/vornax.1.gz share/doc/vornax/changelog.gz)
+foreach(f share/doc/vornax/changelog.gz ${pages})
+  if(NOT f MATCHES "/")
+    set(f ${man1}/${f}.1.gz)
+  endif()
   file(READ ${root}/${f} head LIMIT 8 HEX)
   if(NOT head MATCHES "^1f8b0800........$" OR NOT head MATCHES "00000000$")
     message(FATAL_ERROR "/usr/${f}: not gzip -n (header ${head})")
@@ -41,11 +49,14 @@ find_program(MAN man)
 if(NOT MAN)
   message(FATAL_ERROR "man not found (Debian package man-db; scripts/deps.sh --test installs it)")
 endif()
-foreach(page vornax-cli vornax)
+foreach(page ${pages})
   execute_process(COMMAND gzip -dc ${root}/${man1}/${page}.1.gz OUTPUT_VARIABLE roff RESULT_VARIABLE rc)
   string(TOUPPER ${page} title)
   if(NOT rc EQUAL 0 OR NOT roff MATCHES "\n\\.TH ${title} \"?1\"? \"${DATE}\"")
     message(FATAL_ERROR "${page}.1: not a manual page of ${page} dated ${DATE}")
+  endif()
+  if(page STREQUAL vornax AND NOT roff MATCHES "\n\\.SH KEYS\n(.*\n)?Power\tF12\n")
+    message(FATAL_ERROR "vornax.1: no KEYS section with the keyboard table")
   endif()
   foreach(section NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES EXAMPLES "SEE ALSO")
     if(NOT roff MATCHES "\n\\.SH \"?${section}\"?\n")

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "display/draw.h"
-#include "headless/gif.h"
+#include "media/gif.h"
 #include "headless/headless.h"
 #include "headless/png.h"
 #include "host/lcd.h"

@@ -184,7 +184,7 @@ TEST(Headless, RecordThenPlayGivesTheSameScreen) {
         movie_set_path(path.string().c_str());
         h.command(93);  // the file exists now: asked first
         ASSERT_EQ(h.messages.size(), 1u);
-        EXPECT_EQ(h.messages[0], "Warning: Delete existing movie?");
+        EXPECT_EQ(h.messages[0], "Warning: Delete existing movie?\n\n" + path.string());
     }
     std::filesystem::remove(path);
     {
@@ -194,7 +194,7 @@ TEST(Headless, RecordThenPlayGivesTheSameScreen) {
         h.command(91);  // Delete with no file: nothing
         h.command(92);  // Play with no file
         ASSERT_EQ(h.messages.size(), 1u);
-        EXPECT_EQ(h.messages[0], "Warning: Movie not found.");
+        EXPECT_EQ(h.messages[0], "Warning: Movie not found.\n\n" + path.string());
         EXPECT_EQ(movie_state(), MOVIE_IDLE);
     }
 }
@@ -220,7 +220,7 @@ TEST(Headless, MovieCommandsLeaveAnythingButRegularFilesAlone) {
         EXPECT_EQ(movie_state(), MOVIE_IDLE);
         ASSERT_EQ(h.messages.size(), 2u) << path;
         EXPECT_EQ(h.messages[0], "Warning: Cannot record the movie: " + path.string() + " is not a regular file.");
-        EXPECT_EQ(h.messages[1], "Warning: Movie not found.");
+        EXPECT_EQ(h.messages[1], "Warning: Movie not found.\n\n" + path.string());
         EXPECT_TRUE(std::filesystem::exists(path)) << path;
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir));

@@ -4,6 +4,7 @@
 // English, German and Russian.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,6 +161,43 @@ TEST(VfReadouts, WidebandNoiseShowsImpedAndOneUnit) {
     ASSERT_TRUE(s.host->shows("Noise [dBm]")) << s.dump();
     EXPECT_TRUE(s.host->shows("  -80.0 dBm"));
     EXPECT_FALSE(s.host->shows("dBm0p"));
+}
+
+TEST(VfReadouts, SingleEndedLossSweepsALossOverTheWholeGrid) {
+    Screen s(single_end(4) + " START wait=20000 START wait=300 F2");
+    ASSERT_TRUE(s.host->shows("Loss [dB]")) << s.dump();
+    // 60 points: three full pages, then the last six.
+    for (int page = 0; page < 4; ++page) {
+        const int rows = page < 3 ? 18 : 6;
+        for (int r = 0; r < rows; ++r) {
+            const std::string v = s.text_at(80, 26 + 11 * r);
+            SCOPED_TRACE(std::to_string(page) + "/" + std::to_string(r) + " " + v);
+            ASSERT_GE(v.size(), 10u) << s.dump();
+            EXPECT_EQ(v.substr(v.size() - 3), " dB");
+            const double loss = std::atof(v.c_str());
+            EXPECT_GT(loss, 50.0);  // a loss, not a level in dBm
+            EXPECT_LT(loss, 110.0);
+        }
+        s.keys("F6");
+    }
+}
+
+TEST(VfReadouts, VfCircuitAutomaticTestRunsInTheVoiceBand) {
+    // MASTER, the VF circuit system ITU-T M.1020 with LOSS and NOISE.
+    Screen s("DOWN DOWN DOWN DOWN DOWN ENTER wait=800 DOWN DOWN DOWN DOWN DOWN DOWN DOWN ENTER wait=800 DOWN "
+             "ENTER wait=800 ENTER wait=800 DOWN ENTER DOWN ENTER F2 wait=5000");
+    ASSERT_TRUE(s.host->shows("ITU-T M.1020")) << s.dump();
+    EXPECT_FALSE(s.host->shows("LINE RATE")) << s.dump();
+    EXPECT_FALSE(s.host->shows("kbit/s"));
+    s.keys("F2");
+    ASSERT_EQ(s.text_at(145, 9), "LOSS") << s.dump();
+    std::vector<std::string> x;
+    for (const TextRun& t : s.runs())
+        if (t.y == 134 && t.x > 10) x.push_back(t.text);
+    EXPECT_EQ(x, (std::vector<std::string>{"0.200", "kHz", "3.600"})) << s.dump();
+    s.keys("ESC");
+    EXPECT_EQ(s.text_at(143, 9), "NOISE") << s.dump();
+    EXPECT_TRUE(s.host->shows("kHz"));
 }
 
 TEST(VfReadouts, BarMeterLabelsUseTheSmallFont) {

@@ -66,6 +66,23 @@ struct Instrument {
         go("MASTER");
         keys("ENTER");
     }
+    // SAVE (F1) on a result page under `name`.
+    void save_as(const char* name) {
+        ParamRecord* r = param_record(RESULTNAMETXT);
+        ASSERT_TRUE(r && r->data);
+        std::snprintf(static_cast<char*>(r->data), r->max, "%s", name);
+        keys("F1 wait=300");
+        ASSERT_TRUE(host->shows("SAVE RESULT")) << host->text_dump();
+        keys("ENTER wait=1000");
+    }
+    // From the main menu, the stored result `name` shown.
+    void open_stored(const char* name) {
+        ASSERT_TRUE(host->shows("MAIN MENU")) << host->text_dump();
+        go("STORED RESULTS");
+        keys("ENTER wait=300");
+        ASSERT_TRUE(host->shows(name)) << host->text_dump();
+        keys("ENTER wait=1000");
+    }
     // The MASTER MODE MENU in any language: the sixth item of the main menu.
     void master_menu() { keys("DOWN DOWN DOWN DOWN DOWN ENTER wait=500"); }
     void single_end() {
@@ -284,21 +301,12 @@ TEST(XdslStart, ASavedRunShowsItsEstimateAgain) {
     i.go("ADSL2+");
     i.keys("ENTER DOWN ENTER wait=500 F2 START wait=5000");
     ASSERT_EQ(i.row(70), "BIT RATE DOWN:9536 kbit/s") << i.host->text_dump();
-    ParamRecord* name = param_record(RESULTNAMETXT);
-    ASSERT_TRUE(name && name->data);
-    std::snprintf(static_cast<char*>(name->data), name->max, "PAIR 7");
-    i.keys("F1 wait=300");
-    ASSERT_TRUE(i.host->shows("SAVE RESULT")) << i.host->text_dump();
-    i.keys("ENTER wait=1000");
+    i.save_as("PAIR 7");
     EXPECT_EQ(i.row(70), "BIT RATE DOWN:9536 kbit/s") << i.host->text_dump();
     set_subtest_fill(nullptr);
     i.keys("ESC wait=300 ESC ESC ESC ESC wait=300");
-    ASSERT_TRUE(i.host->shows("MAIN MENU")) << i.host->text_dump();
     ASSERT_EQ(used_entries(), 1);
-    i.go("STORED RESULTS");
-    i.keys("ENTER wait=300");
-    ASSERT_TRUE(i.host->shows("PAIR 7")) << i.host->text_dump();
-    i.keys("ENTER wait=1000");
+    i.open_stored("PAIR 7");
     // From the stored rows, with no fill at hand.
     EXPECT_EQ(i.row(70), "BIT RATE DOWN:9536 kbit/s") << i.host->text_dump();
     EXPECT_FALSE(i.host->shows("SAVE"));
@@ -606,6 +614,28 @@ TEST(XdslStart, LineSystemsShowTheRateChosenForThem) {
         i.keys("ENTER wait=800 F2 START wait=6000");
         EXPECT_EQ(i.row(190), c.line) << i.host->text_dump();
     }
+}
+
+TEST(XdslStart, LineSystemResultComesBackAfterTheSubtestsAndWhenStored) {
+    Instrument i;
+    i.master();
+    i.go("HDSL");
+    i.keys("ENTER wait=500 ENTER wait=800 F2 START wait=6000");
+    ASSERT_EQ(i.row(190), "LINE RATE: 2048 kbit/s") << i.host->text_dump();
+    i.keys("F2 wait=500");
+    EXPECT_FALSE(i.host->shows("LINE RATE")) << "the LOSS view\n" << i.host->text_dump();
+    i.keys("ESC wait=300 ESC wait=300");
+    EXPECT_EQ(i.row(190), "LINE RATE: 2048 kbit/s") << i.host->text_dump();
+    EXPECT_EQ(i.row(72), "LOSS+");
+    EXPECT_NE(i.row(228).find("SAVE"), std::string::npos);
+    i.save_as("HDSL 1");
+    EXPECT_EQ(i.row(190), "LINE RATE: 2048 kbit/s") << i.host->text_dump();
+    i.keys("ESC wait=300 ESC wait=300 ESC wait=300 ESC wait=300 ESC wait=300");
+    i.open_stored("HDSL 1");
+    // The stored line system shows its line rate, not a multitone estimate.
+    EXPECT_EQ(i.row(190), "LINE RATE: 2048 kbit/s") << i.host->text_dump();
+    EXPECT_FALSE(i.host->shows("BIT RATE DOWN"));
+    EXPECT_EQ(i.row(228).find("SAVE"), std::string::npos);
 }
 
 }  // namespace

@@ -5,7 +5,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
@@ -14,7 +19,6 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTableWidget>
 #include <map>
@@ -74,6 +78,31 @@ void answer_next_box(BoxSeen* seen, QMessageBox::StandardButton answer) {
         seen->icon = box->icon();
         seen->buttons = box->standardButtons();
         box->button(answer)->click();
+        poll->stop();
+        poll->deleteLater();
+    });
+    poll->start(10);
+}
+
+struct FileDialogSeen {
+    QString directory, file, filter;
+    bool seen = false;
+};
+
+// Answers the next file dialog: notes what it proposed, then picks file type
+// `type` (1 or 2; 0 keeps the proposed one) and saves under `name`.
+void answer_next_file_dialog(FileDialogSeen* seen, const QString& name, int type) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, seen, name, type] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        seen->seen = true;
+        seen->directory = d->directory().absolutePath();
+        seen->file = QFileInfo(d->selectedFiles().value(0)).fileName();
+        seen->filter = d->selectedNameFilter();
+        if (type) d->selectNameFilter(d->nameFilters().value(type - 1));
+        d->selectFile(name);
+        QMetaObject::invokeMethod(d, "accept");  // a protected slot
         poll->stop();
         poll->deleteLater();
     });
@@ -180,12 +209,24 @@ class FrontPanelTest : public QObject {
             }
     }
 
+    QTemporaryDir home_;  // settings and the Pictures folder of the whole run
+    QString pictures() const { return home_.filePath(QStringLiteral("Pictures")); }
+
 private slots:
     void initTestCase() {
-        // Settings the window remembers go to a test location, not the user's.
-        QStandardPaths::setTestModeEnabled(true);
+        // Before anything reads the settings or the user's folders.
+        const QString config = home_.filePath(QStringLiteral("config"));
+        QVERIFY(QDir().mkpath(config) && QDir().mkpath(pictures()));
+        QFile dirs(config + QStringLiteral("/user-dirs.dirs"));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_PICTURES_DIR=\"" + pictures().toLocal8Bit() + "\"\n");
+        dirs.close();
+        qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+        QCoreApplication::setOrganizationName(QStringLiteral("vornax"));
+        QCoreApplication::setApplicationName(QStringLiteral("vornax"));
         QSettings().clear();
     }
+
     void init() {
         program_reset();
         dir_ = std::make_unique<QTemporaryDir>();
@@ -238,8 +279,8 @@ private slots:
         QMenu* file = submenu(top, "&File");
         QVERIFY(file);
         QCOMPARE(texts(file->actions()),
-                 (QStringList{"&Display", QStringLiteral("&Save Screenshot\u2026"), "&Movie",
-                              "Load Demo &Results at Power-On", "E&xit"}));
+                 (QStringList{"&Display", QStringLiteral("&Save Screenshot\u2026"), QStringLiteral("Record &GIF\u2026"),
+                              "&Movie", "Load Demo &Results at Power-On", "E&xit"}));
         QMenu* movie = submenu(file->actions(), "&Movie");
         QVERIFY(movie);
         QCOMPARE(texts(movie->actions()), (QStringList{"&Play", "&Record", "&Delete"}));
@@ -288,6 +329,81 @@ private slots:
         }
         QVERIFY(!save_display_png(dir_->filePath(QStringLiteral("missing/x.png")), 1));
         QVERIFY(!save_display_png(dir_->filePath(QStringLiteral("x.png")), 3));
+    }
+
+    void picture_names_are_dated_and_end_in_their_suffix_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no suffix") << "shot" << "shot.png";
+        QTest::newRow("png") << "shot.png" << "shot.png";
+        QTest::newRow("PNG") << "shot.PNG" << "shot.PNG";
+        QTest::newRow("other suffix") << "shot.jpg" << "shot.jpg.png";
+        QTest::newRow("dotted folder") << "/tmp/a.b/shot" << "/tmp/a.b/shot.png";
+    }
+    void picture_names_are_dated_and_end_in_their_suffix() {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QCOMPARE(with_suffix(typed, QStringLiteral("png")), written);
+        QCOMPARE(dated_file_name(QDateTime(QDate(2027, 1, 3), QTime(9, 5, 7)), QStringLiteral("gif")),
+                 QStringLiteral("vornax-2027-01-03-090507.gif"));
+    }
+
+    void screenshot_dialog_starts_in_pictures_and_remembers_the_scale() {
+        QSettings().clear();
+        draw_test_pattern();
+        QCOMPARE(pictures_folder(), pictures());
+        FileDialogSeen seen;
+        answer_next_file_dialog(&seen, QStringLiteral("first"), 2);
+        panel_->screenshot_action()->trigger();
+        QVERIFY(seen.seen);
+        QCOMPARE(seen.directory, pictures());
+        QVERIFY2(QRegularExpression(QStringLiteral("^vornax-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.png$")).match(seen.file).hasMatch(),
+                 qPrintable(seen.file));
+        QVERIFY2(seen.filter.contains(QStringLiteral("320 x 240")), qPrintable(seen.filter));
+        QCOMPARE(QImage(pictures() + QStringLiteral("/first.png")).size(), QSize(640, 480));
+
+        // The next run proposes 2x again; another suffix gets ".png" added.
+        open_panel(false);
+        seen = {};
+        answer_next_file_dialog(&seen, QStringLiteral("second.jpg"), 0);
+        panel_->screenshot_action()->trigger();
+        QVERIFY2(seen.filter.contains(QStringLiteral("640 x 480")), qPrintable(seen.filter));
+        QImageReader png(pictures() + QStringLiteral("/second.jpg.png"));
+        QCOMPARE(png.format(), QByteArray("png"));
+        QCOMPARE(png.size(), QSize(640, 480));
+        QVERIFY(!QFile::exists(pictures() + QStringLiteral("/second.jpg")));
+    }
+
+    void record_gif_writes_the_display_until_chosen_again() {
+        draw_test_pattern();
+        FileDialogSeen seen;
+        answer_next_file_dialog(&seen, QStringLiteral("walk"), 1);
+        panel_->gif_action()->trigger();
+        QVERIFY(seen.seen);
+        QVERIFY2(seen.file.endsWith(QStringLiteral(".gif")), qPrintable(seen.file));
+        QVERIFY(panel_->recording_gif());
+        QVERIFY(panel_->gif_action()->isChecked());
+        QVERIFY(panel_->recording_sign()->isVisible());
+        QVERIFY(panel_->windowTitle().contains(QStringLiteral("recording GIF")));
+        for (int colour : {1, 2, 2}) {  // the last draws nothing new: no frame
+            QTest::qWait(40);
+            lcd_fill_rect(0, 0, 50, 50, colour, 0);
+            pump();
+        }
+        panel_->gif_action()->trigger();
+        QVERIFY(!panel_->recording_gif());
+        QVERIFY(!panel_->gif_action()->isChecked());
+        QVERIFY(!panel_->recording_sign()->isVisible());
+        QCOMPARE(panel_->windowTitle(), QStringLiteral("VORNAX  Demo"));
+
+        QFile f(pictures() + QStringLiteral("/walk.gif"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray gif = f.readAll();
+        QVERIFY(gif.startsWith("GIF89a"));
+        QCOMPARE(uint8_t(gif[6]) | uint8_t(gif[7]) << 8, 320);
+        QCOMPARE(uint8_t(gif[8]) | uint8_t(gif[9]) << 8, 240);
+        QCOMPARE(gif.count(QByteArray("\x21\xF9\x04", 3)), 3);  // one graphic control block per frame
+        QVERIFY(gif.endsWith(";"));
     }
 
     void window_is_fixed_with_the_panel_as_client_area() {
@@ -576,12 +692,18 @@ private slots:
         QCOMPARE(pushes_.list.front().value, HK_ENTER);
     }
 
-    void play_without_a_movie_says_so() {
+    void play_without_a_movie_names_the_file_it_looked_for() {
+        // The movie lives in the current folder; the message says which one that is.
+        const QString cwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir_->path()));
+        movie_set_path("VORNAXmv.dat");
         BoxSeen seen;
         answer_next_box(&seen, QMessageBox::Ok);
         panel_->action(CMD_MOVIE_PLAY)->trigger();
+        QDir::setCurrent(cwd);
         QVERIFY(seen.seen);
-        QCOMPARE(seen.text, QStringLiteral("Movie not found."));
+        QCOMPARE(seen.text, QStringLiteral("Movie not found.\n\n") + QDir(dir_->path()).canonicalPath() +
+                                QStringLiteral("/VORNAXmv.dat"));
         QCOMPARE(seen.caption, QStringLiteral("Warning"));
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(movie_state(), int(MOVIE_IDLE));
@@ -600,7 +722,7 @@ private slots:
         answer_next_box(&seen, yes ? QMessageBox::Yes : QMessageBox::No);
         panel_->action(CMD_MOVIE_RECORD)->trigger();
         QVERIFY(seen.seen);
-        QCOMPARE(seen.text, QStringLiteral("Delete existing movie?"));
+        QCOMPARE(seen.text, QStringLiteral("Delete existing movie?\n\n") + movie_path());
         QCOMPARE(seen.caption, QStringLiteral("Warning"));
         QCOMPARE(seen.icon, QMessageBox::Warning);
         QCOMPARE(seen.buttons, QMessageBox::Yes | QMessageBox::No);

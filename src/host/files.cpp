@@ -56,6 +56,15 @@ bool read_all(int fd, const char* path, size_t limit, int wait_ms, std::vector<u
 
 }  // namespace
 
+std::string absolute_path(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char cwd[4096];
+    if (!::getcwd(cwd, sizeof cwd)) return path;
+    std::string out = cwd;
+    if (out.empty() || out.back() != '/') out += '/';
+    return out + path;
+}
+
 PathKind path_kind(const char* path) {
     struct stat st {};
     if (!path || stat(path, &st) != 0) return PathKind::Missing;

@@ -30,6 +30,10 @@ bool read_whole_fd(int fd, const char* name, size_t limit, std::vector<uint8_t>*
 // device, a FIFO) is refused and left alone.
 FILE* create_regular_file(const char* path, std::string* why);
 
+// The path from the root: relative paths are taken from the current
+// directory (the path as given when that cannot be read).
+std::string absolute_path(const std::string& path);
+
 // Removes the path only when it is a regular file (or a link to one, of
 // which only the link goes). Answers whether something was removed.
 bool remove_regular_file(const char* path);

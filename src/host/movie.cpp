@@ -32,6 +32,13 @@ void movie_set_path(const char* path) { g_movie.path = path ? path : MOVIE_FILE;
 
 int movie_state() { return g_movie.state; }
 
+std::string movie_full_path() { return absolute_path(g_movie.path); }
+
+// A message of the movie commands: its text, then the file it is about.
+static void movie_message(const std::string& text) {
+    if (g_platform) g_platform->message_box((text + "\n\n" + movie_full_path()).c_str(), "Warning", Box::Stop);
+}
+
 bool movie_file_exists() { return path_kind(g_movie.path.c_str()) == PathKind::Regular; }
 
 void movie_record_hook(int32_t v) {
@@ -106,10 +113,10 @@ void movie_play() {
         // regular file, and never again while it plays.
         std::string why;
         if (!movie_file_exists()) {
-            if (g_platform) g_platform->message_box("Movie not found.", "Warning", Box::Stop);
+            movie_message("Movie not found.");
             return;
         }
-        if (!read_whole_file(g_movie.path.c_str(), MOVIE_MAX_BYTES, false, &g_movie.data, &why)) {
+        if (!read_whole_file(movie_full_path().c_str(), MOVIE_MAX_BYTES, false, &g_movie.data, &why)) {
             if (g_platform) g_platform->message_box(("Cannot read the movie: " + why).c_str(), "Warning", Box::Stop);
             return;
         }
@@ -159,14 +166,21 @@ bool movie_finish(std::string* why) {
         g_movie.tick = 0;
         checks_changed();
     }
-    if (g_movie.write_failed && why) *why = g_movie.path + ": " + std::strerror(g_movie.write_errno);
+    if (g_movie.write_failed && why) *why = movie_full_path() + ": " + std::strerror(g_movie.write_errno);
     return !g_movie.write_failed;
+}
+
+static bool ask_delete() {
+    return g_platform && g_platform->ask_yes_no(("Delete existing movie?\n\n" + movie_full_path()).c_str(), "Warning");
 }
 
 void movie_record() {
     if (g_movie.state == MOVIE_PLAYING) return;
     if (g_movie.state == MOVIE_RECORDING) {
-        movie_finish();
+        std::string why;
+        if (!movie_finish(&why) && g_platform)
+            g_platform->message_box(("Some keys of the movie could not be written: " + why).c_str(), "Warning",
+                                    Box::Stop);
         return;
     }
     // Only a regular file is ever replaced; anything else at the path is
@@ -174,12 +188,12 @@ void movie_record() {
     PathKind kind = path_kind(g_movie.path.c_str());
     if (kind != PathKind::Missing && kind != PathKind::Regular) {
         if (g_platform)
-            g_platform->message_box(("Cannot record the movie: " + g_movie.path + " is not a regular file.").c_str(),
+            g_platform->message_box(("Cannot record the movie: " + movie_full_path() + " is not a regular file.").c_str(),
                                     "Warning", Box::Stop);
         return;
     }
     if (kind == PathKind::Regular) {
-        if (!g_platform || !g_platform->ask_yes_no("Delete existing movie?", "Warning")) return;
+        if (!ask_delete()) return;
         remove_regular_file(g_movie.path.c_str());
     }
     start_recording(nullptr);
@@ -188,8 +202,7 @@ void movie_record() {
 void movie_delete() {
     if (g_movie.state != MOVIE_IDLE) return;
     if (!movie_file_exists()) return;
-    if (g_platform && g_platform->ask_yes_no("Delete existing movie?", "Warning"))
-        remove_regular_file(g_movie.path.c_str());
+    if (ask_delete()) remove_regular_file(g_movie.path.c_str());
 }
 
 }  // namespace vx

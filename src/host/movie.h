@@ -39,6 +39,7 @@ void movie_record();                  // menu command 93
 void movie_delete();                  // menu command 91
 int movie_state();
 bool movie_file_exists();             // a regular file is at the movie path
+std::string movie_full_path();        // the movie path from the root, for messages
 
 // For the runner: play these bytes as the movie (idle only), and start
 // recording into the movie path without asking, refusing anything but a

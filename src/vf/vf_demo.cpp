@@ -79,6 +79,7 @@ void fill_manual(const Body& b, uint32_t mode, uint32_t vf_mode, int first, int 
         b.put(0, -2300);
         return;
     case LOSSNEXTTXT:
+    case SELOSSTXT:  // a loss in dB over the sweep's 60 points, as LOSS / NEXT measures it
         row = &VF_DEMO_ROWS[VF_ROW_LOSS_NEXT];
         break;
     case RETURNLOSSTXT:

@@ -679,7 +679,7 @@ void draw_screen(Screen& s) {
 
 // Only the values: the panel area between title and softkeys.
 void redraw_values(Screen& s) {
-    fill_rect(0, 18, SCREEN_W, 190, C_BACKGROUND);
+    fill_rect(0, 20, SCREEN_W, 188, C_BACKGROUND);  // below the title's descenders
     draw_panel(s);
     draw_bottom_line(s);
 }

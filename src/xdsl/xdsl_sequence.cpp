@@ -266,9 +266,22 @@ void draw_estimate_page(const XdslRun& run, bool viewing) {
 // Subchannel spacing of the run's grid, kHz.
 float grid_spacing(const XdslGrid& g) { return g.wide ? 8.625f : 4.3125f; }
 
+// A VF circuit is measured in the voice band: the multi-tone grid of
+// 0.2 .. 3.6 kHz, NOISE over its filter's band. Rows are indexed by point.
+bool vf_circuit() { return xdsl_vf(TextId(param_value(EVALUATIONTXT))); }
+
+VfGrid vf_circuit_grid(TextId subtest) {
+    if (subtest == NOISETXT) {
+        const VfGrid g = vf_point_grid(NOISETXT, IDLETXT, true);
+        if (g.end - g.first > 1 && g.end <= XDSL_GRID_MAX) return g;
+    }
+    return vf_point_grid(subtest, MTTSTXT, true);
+}
+
 // The LOSS and NOISE grid as a point grid of the VF screens: point i at
-// (first + i x step) subchannels, in MHz.
-VfGrid point_grid(const XdslRun& run) {
+// (first + i x step) subchannels, in MHz; a VF circuit's own grid.
+VfGrid point_grid(const XdslRun& run, TextId subtest = LOSSTXT) {
+    if (vf_circuit()) return vf_circuit_grid(subtest);
     const XdslGrid g = xdsl_grid();
     VfGrid v;
     v.first = 0;
@@ -342,8 +355,8 @@ void draw_curve(const XdslRun& run, CurveView& v) {
 // automatic kind over the run's own grid; ESC goes on to the next.
 void subtest_views(const XdslRun& run) {
     static VfGrid grid;
-    grid = point_grid(run);
     for (int i = 0; i < run.subtests && i < XDSL_SUBTESTS; ++i) {
+        grid = point_grid(run, run.subtest[i]);
         const VfAutoView view{run.subtest[i], {run.rows[i], nullptr}, nullptr, nullptr, 0, 0, &grid};
         vf_measurement_screen(VF_AUTO, run.subtest[i], TextId(param_value(VFMODETXT)), &view);
         if (power_state() == POWER_OFF_REQUESTED) return;
@@ -469,10 +482,68 @@ void read_stored_rows(XdslRun* run) {
     }
 }
 
+// The measuring mode and the system, as the run shows them.
+void draw_run_header() {
+    clear_screen();
+    set_cursor(160, 11);
+    draw_text_centred(TextId(param_value(MEASMODETXT)));
+    set_cursor(145 - text_width(SYSTEM2TXT), 36);
+    draw_text(SYSTEM2TXT);
+    set_cursor(150, 36);
+    draw_text(TextId(param_value(EVALUATIONTXT)));
+}
+
+// HDSL, SHDSL and ISDN: no multitone estimate, the line rate of the chosen rate.
+bool line_system(TextId e) { return !xdsl_adsl(e) && !xdsl_vdsl(e); }
+
+void draw_line_rate(bool viewing, bool subtests) {
+    // A VF circuit or a system-independent test has no line rate.
+    const TextId e = TextId(param_value(EVALUATIONTXT));
+    if (!xdsl_vf(e) && !xdsl_sysindep(e)) {
+        xdsl_sync_min_rates();
+        set_cursor(20, 190);
+        draw_text(LINERATETXT);
+        draw_formatted(": %ld ", long(int32_t(param_value(LINERATETXT))));
+        draw_text(KBITPROSTXT);
+    }
+    if (!viewing) softkey_label_id(1, SAVETXT);
+    if (subtests) softkey_label_id(2, NEXTBUTTXT);
+}
+
+// The line rate under the run's sub-tests (the run's own screen when `shown`);
+// NEXT views the sub-tests and comes back. Answers 2 when left, 0 when saving
+// found no room.
+int line_rate_screens(const XdslRun& run, bool viewing, bool shown) {
+    for (;;) {
+        if (!shown) {
+            draw_run_header();
+            const int h = font_height();
+            for (int i = 0; i < run.subtests; ++i) {
+                const SubtestRow* r = std::find_if(std::begin(SEQUENCE), std::end(SEQUENCE),
+                                                   [&](const SubtestRow& q) { return q.sw == run.subtest[i]; });
+                set_cursor(20, 72 + h * i);
+                draw_text(r != std::end(SEQUENCE) ? r->label : run.subtest[i]);
+                set_cursor(210, 72 + h * i);
+                draw_string("+");
+            }
+        }
+        draw_line_rate(viewing, run.subtests > 0);
+        shown = false;
+        int key = read_key();
+        if (key == KEY_ESC || key == KEY_POWER) return 2;
+        if (key == KEY_F1 && !viewing && save_result_dialog(1) == 0) return 0;
+        if (key == KEY_F2 && run.subtests > 0) {
+            subtest_views(run);
+            if (power_state() == POWER_OFF_REQUESTED) return 2;
+        }
+    }
+}
+
 // A run with every row empty on the current system's grid.
 void clear_run(XdslRun* run) {
     XdslGrid g = xdsl_grid();
     run->count = std::clamp(g.count, 0, XDSL_GRID_MAX);
+    if (vf_circuit()) run->count = std::max(vf_circuit_grid(LOSSTXT).end, vf_circuit_grid(NOISETXT).end);
     run->subtests = 0;
     run->estimated = false;
     std::fill(std::begin(run->loss), std::end(run->loss), XDSL_NONE);
@@ -511,25 +582,20 @@ void xdsl_estimate_run(XdslRun* run) {
 
 int xdsl_auto_test_screen() {
     XdslRun& run = s_run;
+    TextId e = param_value(EVALUATIONTXT);
     if (viewing_result()) {
         clear_run(&run);
         read_stored_rows(&run);
+        if (line_system(e)) return line_rate_screens(run, true, false);
         xdsl_estimate_run(&run);
         estimate_screens(run, true);
         return 2;
     }
-    clear_screen();
-    set_cursor(160, 11);
-    draw_text_centred(TextId(param_value(MEASMODETXT)));
-    set_cursor(145 - text_width(SYSTEM2TXT), 36);
-    draw_text(SYSTEM2TXT);
-    set_cursor(150, 36);
-    draw_text(TextId(param_value(EVALUATIONTXT)));
+    draw_run_header();
     set_cursor(215 - text_width(TIMELEFT2TXT), 140);
     draw_text(TIMELEFT2TXT);
     clear_run(&run);
 
-    TextId e = param_value(EVALUATIONTXT);
     const XdslProfile* p = xdsl_profile(e);
     static const uint16_t DEFAULT_TIMES[ST_COUNT] = {2500, 2000, 1500, 1500, 1500, 2500, 2500, 1000};
     const uint16_t* times = p ? p->times : DEFAULT_TIMES;
@@ -564,7 +630,9 @@ int xdsl_auto_test_screen() {
         set_cursor(210, plan[i].y);
         draw_string(">");
         int16_t* body = run.rows[run.subtests];
-        if (s_fill) s_fill(r.sw, body, 0, run.count);
+        const VfGrid grid = point_grid(run, r.sw);
+        const int first = vf_circuit() ? grid.first : 0, end = vf_circuit() ? grid.end : run.count;
+        if (s_fill) s_fill(r.sw, body, first, end);
         if (r.sw == LOSSTXT) std::copy(body, body + run.count, run.loss);
         if (r.sw == NOISETXT) std::copy(body, body + run.count, run.noise);
         // A sub-test takes a second here; its share of the estimate runs down meanwhile.
@@ -578,32 +646,14 @@ int xdsl_auto_test_screen() {
             }
         }
         left -= share;
-        if (!store_subtest(r.sw, body, run.count)) return 0;  // the dispatcher reports the full memory
+        if (!store_subtest(r.sw, body, end)) return 0;  // the dispatcher reports the full memory
         run.subtest[run.subtests++] = r.sw;
         fill_rect(210, plan[i].y, 10, h, C_BACKGROUND);
         set_cursor(210, plan[i].y);
         draw_string("+");
     }
     draw_time_left(0);
-    if (!xdsl_adsl(e) && !xdsl_vdsl(e)) {
-        // HDSL, SHDSL and ISDN: the line rate of the chosen rate.
-        xdsl_sync_min_rates();
-        set_cursor(20, 190);
-        draw_text(LINERATETXT);
-        draw_formatted(": %ld ", long(int32_t(param_value(LINERATETXT))));
-        draw_text(KBITPROSTXT);
-        softkey_label_id(1, SAVETXT);
-        if (run.subtests > 0) softkey_label_id(2, NEXTBUTTXT);
-        for (;;) {
-            int key = read_key();
-            if (key == KEY_ESC || key == KEY_POWER) return 2;
-            if (key == KEY_F1 && save_result_dialog(1) == 0) return 0;
-            if (key == KEY_F2) {
-                subtest_views(run);
-                return 2;
-            }
-        }
-    }
+    if (line_system(e)) return line_rate_screens(run, false, true);
     xdsl_estimate_run(&run);
     return estimate_screens(run, false);
 }

@@ -1,6 +1,7 @@
-// Animated GIF of a run: one frame per display change, each shown for its
-// virtual duration. Only the pending frame and the one that replaces it are
-// held in memory; each frame after the first is the rectangle that changed.
+// Animated GIF of the display: one frame per display change, each shown for
+// its duration (virtual time in the runner, the clock in the front panel).
+// Only the pending frame and the one that replaces it are held in memory;
+// each frame after the first is the rectangle that changed.
 #pragma once
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "headless/gif.h"
+#include "media/gif.h"
 
 #include <gif_lib.h>
 
