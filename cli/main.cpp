@@ -265,8 +265,8 @@ const Option OPTIONS[] = {
     {"-t", "--text", nullptr, "print the visible texts at the end: Y<TAB>X<TAB>FLAGS<TAB>TEXT",
      [](Cli& c, const char*, std::string*) { return c.want_text = true; }},
     {"", "--check-layout", nullptr,
-     "check the layout of every screen shown: a text past an edge, drawn into another or partly drawn over is a "
-     "line 'layout: SHOT|end: KIND: \"TEXT\" at (X, Y) DETAIL' on standard error, and the exit code is 4",
+     "check the layout of every screen shown: a text past an edge, drawn into or against another, or partly drawn "
+     "over is a line 'layout: SHOT|end: KIND: \"TEXT\" at (X, Y) DETAIL' on standard error, and the exit code is 4",
      [](Cli& c, const char*, std::string*) { return c.check_layout = true; }},
     {"", "--state", nullptr, "print \"power=P lamps=M,R ticks=T seconds=S\" at the end",
      [](Cli& c, const char*, std::string*) { return c.want_state = true; }},

@@ -807,11 +807,12 @@ void FrontPanel::lamp_changed(int lamp, int state) {
 }
 
 void FrontPanel::copy_display_to_clipboard() {
-    // The LCD window as shown, border included, at one image pixel per LCD pixel.
-    QImage img(LCD_W + 2, LCD_H + 2, QImage::Format_RGB32);
+    // The LCD window as shown, border included, at the zoom of the panel.
+    const int z = zoom_;
+    QImage img((LCD_W + 2) * z, (LCD_H + 2) * z, QImage::Format_RGB32);
     img.fill(Qt::black);
     QPainter p(&img);
-    p.drawImage(1, 1, display_image());
+    p.drawImage(QPoint(z, z), display_image().scaled(LCD_W * z, LCD_H * z, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     p.end();
     if (QClipboard* cb = QGuiApplication::clipboard()) cb->setImage(img);
 }

@@ -101,6 +101,12 @@ run(0 out --help)
 if(NOT out MATCHES "Exit status:\n  0  success\n  1  the monkey" OR NOT out MATCHES "3  an output could not be written")
   message(FATAL_ERROR "--help does not document the exit codes:\n${out}")
 endif()
+# ... in lines that fit a terminal of 80 columns.
+file(WRITE ${WORK}/help.txt "${out}")
+file(STRINGS ${WORK}/help.txt wide LENGTH_MINIMUM 80)
+if(wide)
+  message(FATAL_ERROR "--help lines wider than 79 columns:\n${wide}")
+endif()
 
 # --record writes only regular files and never deletes what is at its path.
 file(MAKE_DIRECTORY ${WORK}/empty_dir)

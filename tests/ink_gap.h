@@ -2,12 +2,17 @@
 // (a line, a frame, a picture or another text) with no background between.
 // The ink is every pixel of the run's cells that differs from the cells' most
 // common colour; the one-pixel ring around the ink's bounding box must show
-// that colour wherever it lies on the screen.
+// that colour wherever it lies on the screen. Inverted runs (a highlight
+// drawn to the text's own width) are not looked at.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
+#include <vector>
 
 #include "headless/headless.h"
+#include "instrument.h"
 
 namespace vx {
 
@@ -15,7 +20,7 @@ namespace vx {
 inline std::string touching_runs(const HeadlessHost& host, int top = 10, int bottom = 226) {
     std::string out;
     for (const TextRun& r : host.text()) {
-        if (r.y < top || r.y > bottom || r.width <= 0) continue;
+        if (r.y < top || r.y > bottom || r.width <= 0 || r.inverted) continue;
         std::map<int, int> count;
         for (int y = r.y; y < r.y + r.height; ++y)
             for (int x = r.x; x < r.x + r.width; ++x) ++count[host.pixel(x, y)];
@@ -42,6 +47,22 @@ inline std::string touching_runs(const HeadlessHost& host, int top = 10, int bot
         if (touches) out += r.text + "@" + std::to_string(r.x) + "," + std::to_string(r.y) + "\n";
     }
     return out;
+}
+
+// A screen reached by a key script from power-on, read settle ms later.
+struct ClearScreen {
+    std::string name;
+    std::string script;
+    int settle = 1000;
+};
+
+// Every screen in English, German and Russian shows no touching text.
+inline void expect_texts_clear(const std::vector<ClearScreen>& screens) {
+    for (const char* lang : {"en", "de", "ru"})
+        for (const ClearScreen& c : screens) {
+            Instrument i(c.script, lang, c.settle);
+            EXPECT_EQ(touching_runs(*i.host), "") << c.name << " (" << lang << "): " << c.script << "\n" << i.dump();
+        }
 }
 
 }  // namespace vx

@@ -14,10 +14,16 @@ namespace vx {
 struct Instrument {
     std::unique_ptr<HeadlessHost> host;
 
-    explicit Instrument(const std::string& boot = "POWER wait=3000") {
-        host = std::make_unique<HeadlessHost>(HeadlessOptions{});
+    explicit Instrument(const std::string& boot = "POWER wait=3000") : Instrument(boot, "en") {}
+    // In the user locale given, the screen read settle ms after the boot script.
+    Instrument(const std::string& boot, const std::string& locale, int settle = 1000) {
+        HeadlessOptions options;
+        options.locale = locale;
+        host = std::make_unique<HeadlessHost>(options);
         host->start();
-        keys(boot);
+        std::string err;
+        EXPECT_TRUE(host->keys(boot, &err)) << err;
+        host->advance(uint64_t(settle));
     }
     void keys(const std::string& script) {
         std::string err;

@@ -11,33 +11,19 @@
 #include "headless/headless.h"
 #include "host/lcd.h"
 #include "ink_gap.h"
+#include "instrument.h"
 
 using namespace vx;
 
 namespace {
 
-// The instrument in one language after a key script.
-struct Screen {
-    std::unique_ptr<HeadlessHost> host;
-    Screen(const std::string& locale, const std::string& script, int settle = 1000) {
-        HeadlessOptions o;
-        o.locale = locale;
-        host = std::make_unique<HeadlessHost>(o);
-        host->start();
-        std::string err;
-        EXPECT_TRUE(host->keys(script, &err)) << err;
-        host->advance(uint64_t(settle));
-    }
-    bool shows(const std::string& s) const { return host->shows(s); }
-    std::string dump() const { return host->text_dump(); }
-    // The visible runs whose box meets the rectangle.
-    std::vector<TextRun> runs_in(int x, int y, int w, int h) const {
-        std::vector<TextRun> out;
-        for (const TextRun& r : host->text())
-            if (r.x < x + w && r.x + r.width > x && r.y < y + h && r.y + r.height > y) out.push_back(r);
-        return out;
-    }
-};
+// The visible runs whose box meets the rectangle.
+std::vector<TextRun> runs_in(const Instrument& i, int x, int y, int w, int h) {
+    std::vector<TextRun> out;
+    for (const TextRun& r : i.host->text())
+        if (r.x < x + w && r.x + r.width > x && r.y < y + h && r.y + r.height > y) out.push_back(r);
+    return out;
+}
 
 std::string bridge_item(int n) {
     std::string s = "POWER wait=4000 DOWN DOWN DOWN DOWN ENTER wait=500 ";
@@ -129,7 +115,7 @@ TEST(BridgeLayout, RemoteUnitShownWholeAndClearOfTheValues) {
     const char* const sensitivity[] = {"PROTECTED", "STÖRFEST", "ЗАЩИЩ."};
     for (int l = 0; l < 3; ++l)
         for (const Case& c : remote_screens()) {
-            Screen s(LANGUAGES[l], c.script);
+            Instrument s(c.script, LANGUAGES[l]);
             const std::string where = std::string(c.name) + " (" + LANGUAGES[l] + "): " + c.script + "\n" + s.dump();
             EXPECT_TRUE(s.shows("KIRNO")) << where;
             EXPECT_EQ(touching_runs(*s.host), "") << where;
@@ -142,13 +128,13 @@ TEST(BridgeLayout, RemoteUnitShownWholeAndClearOfTheValues) {
 
 TEST(BridgeLayout, QuickAndQualityStartScreensInvertTheRemoteUnitSoftkey) {
     for (const std::string& start : {QUICK, QUALITY}) {
-        Screen on("en", start + "F6 wait=500");
-        ASSERT_EQ(on.runs_in(268, 228, 50, 11).size(), 1u) << on.dump();
-        EXPECT_EQ(on.runs_in(268, 228, 50, 11)[0].text, "KIRNO");
-        EXPECT_TRUE(on.runs_in(268, 228, 50, 11)[0].inverted) << on.dump();
-        Screen off("en", start + "F6 wait=500 F6 wait=500");
-        ASSERT_EQ(off.runs_in(268, 228, 50, 11).size(), 1u) << off.dump();
-        EXPECT_FALSE(off.runs_in(268, 228, 50, 11)[0].inverted) << off.dump();
+        Instrument on(start + "F6 wait=500", "en");
+        ASSERT_EQ(runs_in(on, 268, 228, 50, 11).size(), 1u) << on.dump();
+        EXPECT_EQ(runs_in(on, 268, 228, 50, 11)[0].text, "KIRNO");
+        EXPECT_TRUE(runs_in(on, 268, 228, 50, 11)[0].inverted) << on.dump();
+        Instrument off(start + "F6 wait=500 F6 wait=500", "en");
+        ASSERT_EQ(runs_in(off, 268, 228, 50, 11).size(), 1u) << off.dump();
+        EXPECT_FALSE(runs_in(off, 268, 228, 50, 11)[0].inverted) << off.dump();
     }
 }
 
@@ -162,7 +148,7 @@ TEST(BridgeLayout, BridgeValuesUseTheOhmSign) {
         {"repeated result", bridge_item(REPEATED_DC) + "START wait=200000", "Ω"},
     };
     for (const auto& c : cases) {
-        Screen s("en", c.script, c.name == std::string("repeated measuring") ? 0 : 1000);
+        Instrument s(c.script, "en", c.name == std::string("repeated measuring") ? 0 : 1000);
         EXPECT_TRUE(s.shows(c.shown)) << c.name << "\n" << s.dump();
         EXPECT_TRUE(s.shows("Ω")) << c.name << "\n" << s.dump();
         EXPECT_FALSE(s.shows("Ohm")) << c.name << "\n" << s.dump();
@@ -172,7 +158,7 @@ TEST(BridgeLayout, BridgeValuesUseTheOhmSign) {
 // Result screens without the remote unit, the multimeter and the automatic
 // tests: no text touches a line or another text.
 TEST(BridgeLayout, TextsKeepClearOfLinesAndEachOther) {
-    std::vector<Case> screens = {
+    std::vector<ClearScreen> screens = {
         {"AC-DC voltage", DMM + "ENTER wait=2000"},
         {"AC-DC current", DMM + "DOWN ENTER wait=2000"},
         {"loop resistance", DMM + "DOWN DOWN ENTER wait=2000"},
@@ -184,7 +170,7 @@ TEST(BridgeLayout, TextsKeepClearOfLinesAndEachOther) {
         {"pair condition", DMM + "DOWN DOWN DOWN DOWN DOWN DOWN DOWN ENTER wait=2000 START wait=200000"},
         {"AC-DC measurement", bridge_item(0) + "wait=2000"},
         {"AC-DC measurement auto", bridge_item(0) + "wait=2000 F6 wait=2000"},
-        {"repeated measuring", bridge_item(REPEATED_DC) + "START wait=100"},
+        {"repeated measuring", bridge_item(REPEATED_DC) + "START wait=100", 0},
     };
     const int waits[] = {0, 4000, 40000, 30000, 60000, 10000, 10000, 10000, 40000, 60000, 60000, 200000, 10000, 200000};
     for (int item = RES_2W; item <= REPEATED_AC; ++item) {
@@ -193,13 +179,9 @@ TEST(BridgeLayout, TextsKeepClearOfLinesAndEachOther) {
         screens.push_back({"bridge start", bridge_item(item)});
         screens.push_back({"bridge result", run});
     }
-    for (const char* lang : LANGUAGES)
-        for (const Case& c : screens) {
-            Screen s(lang, c.script, c.name == std::string("repeated measuring") ? 0 : 1000);
-            EXPECT_EQ(touching_runs(*s.host), "") << c.name << " (" << lang << "): " << c.script << "\n" << s.dump();
-        }
+    expect_texts_clear(screens);
     // The quality test's resistance row ends clear of the cell dividers.
-    Screen q("en", QUALITY + "START wait=200000 START wait=30000");
+    Instrument q(QUALITY + "START wait=200000 START wait=30000", "en");
     ASSERT_TRUE(q.shows("1.366k")) << q.dump();
     for (int x : {77, 131, 185, 239})
         for (int y = 157; y < 170; ++y) EXPECT_EQ(q.host->pixel(x, y), 1) << x << "," << y;
@@ -208,7 +190,7 @@ TEST(BridgeLayout, TextsKeepClearOfLinesAndEachOther) {
 // Mode 113 clears the potentiometer of its picture; the instrument's dotted
 // frame below it stays closed.
 TEST(BridgeLayout, KupfmullerResultKeepsTheInstrumentFrameClosed) {
-    Screen s("en", bridge_item(KUPFMULLER) + "START wait=40000 START wait=40000");
+    Instrument s(bridge_item(KUPFMULLER) + "START wait=40000 START wait=40000", "en");
     ASSERT_TRUE(s.shows("FbE")) << s.dump();
     for (int x = 12; x < 100; x += 2) EXPECT_EQ(s.host->pixel(x, 105), 1) << "dot at " << x;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "headless/headless.h"
+#include "params/params.h"
 #include "vf/vf_demo.h"
 #include "vf/interruption.h"
 
@@ -122,12 +123,16 @@ TEST_F(InterruptionRun, LayoutStartListAndGraph) {
         EXPECT_TRUE(host->shows(s)) << s << "\n" << host->text_dump();
     keys("START", 1500);
     EXPECT_TRUE(host->shows("-12.0")) << host->text_dump();
-    EXPECT_TRUE(host->shows("0:04:00")) << host->text_dump();
+    EXPECT_EQ(value_at(174), " 0:00:02") << host->text_dump();  // the measured time follows the clock
     EXPECT_TRUE(host->shows("MEASURING IN PROGRESS"));
     keys("ESC");
     EXPECT_TRUE(host->shows("MEASURING IN PROGRESS")) << "ESC does not leave a running test";
-    keys("START");
+    keys("wait=60000");
+    EXPECT_EQ(value_at(174), " 0:01:03") << host->text_dump();
+    keys("wait=180000");  // the set 4 min are over: the test ends by itself
+    EXPECT_EQ(value_at(174), " 0:04:00") << host->text_dump();
     EXPECT_FALSE(host->shows("MEASURING IN PROGRESS"));
+    EXPECT_EQ(param_value(MEASDURATIONTXT), 240u);
     EXPECT_TRUE(host->shows("LIST"));
     keys("F2");  // the list, COUNT view: 240 rows, 16 pages
     EXPECT_TRUE(host->shows("PgDn")) << host->text_dump();
@@ -166,7 +171,7 @@ TEST_F(InterruptionRun, SavedResultKeepsReferenceLevelAndTime) {
     keys("ENTER", 1500);
     EXPECT_TRUE(host->shows("INTERRUPTION L1")) << host->text_dump();
     EXPECT_EQ(value_at(144), "-5.2 ") << host->text_dump();
-    EXPECT_TRUE(host->shows("0:04:00")) << host->text_dump();
+    EXPECT_EQ(value_at(174), " 0:00:02") << host->text_dump();  // stopped after two seconds
     EXPECT_FALSE(host->shows("PRESS START"));
 }
 
@@ -197,7 +202,7 @@ TEST_F(InterruptionRun, ReferenceLevelOutsideItsRangeLeavesNoResult) {
         EXPECT_EQ(host->shows("PRESS START"), !c.starts) << host->text_dump();
         EXPECT_EQ(softkey("LIST"), c.starts);
         EXPECT_EQ(softkey("THR"), !c.starts) << "a rejected start keeps the settings editable";
-        EXPECT_EQ(host->shows("0:04:00"), c.starts);
+        EXPECT_EQ(value_at(174) != "", c.starts);  // the measured time, with a result only
         if (c.starts) {
             // Stop, leave without saving and begin again for the next case.
             keys("START");

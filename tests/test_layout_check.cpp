@@ -117,6 +117,23 @@ TEST_F(LayoutCheck, RedrawingClearingAndHighlightingAreNoFaults) {
     EXPECT_EQ(faults(), Faults{});
 }
 
+TEST_F(LayoutCheck, WordsPlacedSoCloseThatTheyReadAsOne) {
+    const int w = string_width("AC");
+    text_at(10, 10, "AC");
+    text_at(10 + w, 10, "Vab");  // placed, not continued: "ACVab"
+    // Continued at the cursor, after a colon, a space apart, one character.
+    set_cursor(10, 30);
+    draw_string("AC");
+    draw_string("Vab");
+    text_at(10, 50, "TIME:");
+    text_at(10 + string_width("TIME:"), 50, "40s");
+    text_at(10, 70, "AC");
+    text_at(10 + w + string_width(" "), 70, "Vab");
+    text_at(10, 90, "AC");
+    text_at(10 + w, 90, ">");
+    EXPECT_EQ(faults(), Faults{"touch: Vab at " + std::to_string(10 + w) + ",10 (touches \"AC\" at (10, 10))"});
+}
+
 TEST_F(LayoutCheck, TextPartlyDrawnOver) {
     text_at(10, 10, "SMOOTHING");
     vline(12, 5, 20, C_BLACK);  // through the S

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "headless/headless.h"
 #include "host/hw.h"
 #include "host/keyring.h"
+#include "ink_gap.h"
+#include "instrument.h"
 #include "params/params.h"
 #include "results/memory.h"
 #include "tdr/tdr_internal.h"
@@ -541,6 +544,61 @@ TEST(TdrModes, LongTimeKeepsSettingsAndSavingWhileItMeasures) {
     EXPECT_FALSE(run.returned);
     run.keys("START ESC");
     EXPECT_TRUE(run.returned);
+}
+
+// A cable name of the full 15 characters in an AUTO mode: the name is cut
+// so that the cable line ends clear of MAX:, in every language.
+TEST(TdrLayout, CableLineEndsClearOfTheMaximumDistance) {
+    for (const char* lang : {"en", "de", "ru"}) {
+        Instrument i("POWER wait=3000", lang);
+        ParamRecord* name = param_record(CABLETYPETXT);
+        ASSERT_TRUE(name && name->data && name->max == 16);
+        std::memset(name->data, 0, name->max);
+        std::memcpy(name->data, "ABCDEFGHIJKLMNO", 15);
+        i.keys("DOWN DOWN DOWN ENTER wait=500 DOWN ENTER wait=500");
+        bool diameter = false, colon = false;
+        for (const TextRun& r : i.host->text()) {
+            if (r.y != 20 && r.y != 21) continue;
+            diameter = diameter || r.text.find("0.40") != std::string::npos;
+            colon = colon || (r.text == ":" && r.x > 200);
+        }
+        ASSERT_TRUE(diameter && colon) << lang << "\n" << i.dump();
+        EXPECT_TRUE(i.shows("ABCDEFGH")) << lang << "\n" << i.dump();
+        EXPECT_EQ(touching_runs(*i.host, 20, 21), "") << lang << "\n" << i.dump();
+        i.keys("START wait=2000 START wait=500");
+        EXPECT_TRUE(i.shows("ABCDEFGHIJKLMNO")) << "whole once MAX is gone (" << lang << ")\n" << i.dump();
+    }
+}
+
+// The automatic search writes AUTORANGE on the white of the trace area while
+// the status tells that it measures.
+TEST(TdrLayout, AutorangeOnTheTraceAreaWithTheMeasuringStatus) {
+    Instrument i("POWER wait=3000 DOWN DOWN DOWN ENTER wait=500 DOWN ENTER wait=500 START wait=300", "en", 0);
+    TextRun autorange{};
+    for (const TextRun& r : i.host->text())
+        if (r.text == "AUTORANGE") autorange = r;
+    ASSERT_EQ(autorange.text, "AUTORANGE") << i.dump();
+    for (int y = autorange.y; y < autorange.y + autorange.height; ++y)
+        for (int x = autorange.x; x < autorange.x + autorange.width; ++x)
+            ASSERT_NE(i.host->pixel(x, y), C_BACKGROUND) << x << "," << y;
+    EXPECT_TRUE(i.shows("MEAS")) << i.dump();
+    EXPECT_FALSE(i.shows("READY")) << i.dump();
+}
+
+// The reflectometer's screens in English, German and Russian: no text
+// touches a line or another text.
+TEST(TdrLayout, TextsKeepClearOfLinesAndEachOther) {
+    const std::string tdr = "POWER wait=3000 DOWN DOWN DOWN ENTER wait=500 ";
+    expect_texts_clear({
+        {"tdr tests", tdr},
+        {"L1 ready", tdr + "ENTER wait=500"},
+        {"L1 measuring", tdr + "ENTER wait=500 START wait=1000"},
+        {"L1 AUTO", tdr + "DOWN ENTER wait=500"},
+        {"L1 AUTO found", tdr + "DOWN ENTER wait=500 START wait=2000"},
+        {"velocity page", tdr + "ENTER wait=500 F3 wait=500"},
+        {"known distance", tdr + "ENTER wait=500 START wait=1000 START wait=300 F3 wait=500 F5 wait=500"},
+        {"known distance cursor-marker", tdr + "ENTER wait=500 START wait=1000 START wait=300 F3 wait=500 F6 wait=500"},
+    });
 }
 
 }  // namespace

@@ -275,6 +275,9 @@ TEST(VfSoftkeys, TemplateReferenceShowsItsName) {
     Screen s(single_end(8) + " F1 DOWN ENTER wait=800 DOWN DOWN DOWN ENTER ENTER wait=800");
     ASSERT_EQ(param_value(REFRESTXT), 1u) << s.dump();
     EXPECT_EQ(param_access_of(REFNAMETXT), ACCESS_READONLY);
+    const ParamRecord* name = param_record(REFNAMETXT);
+    ASSERT_TRUE(name && name->data);
+    EXPECT_NE(static_cast<const char*>(name->data)[0], 0);  // the picked system's name
 }
 
 TEST(VfSoftkeys, GainEditorLabelLeavesTheModeValue) {

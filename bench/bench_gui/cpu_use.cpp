@@ -3,7 +3,7 @@
 // acquisition, a RETURN LOSS sweep). Keys go through the window's own key
 // handling, as typed. The whole process is measured (the window system
 // included), over wall-clock time.
-// Usage: vornax_bench_gui [SECONDS]
+// Usage: vornax_bench_gui [SECONDS [ZOOM]]   (ZOOM 1..3, default 1)
 //   QT_QPA_PLATFORM=offscreen, or under an X server (QT_QPA_PLATFORM=xcb) to
 //   count the images pushed to it too.
 #include <sys/resource.h>
@@ -53,12 +53,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
     if (seconds < 1) seconds = 1;
+    const int zoom = argc > 2 ? std::atoi(argv[2]) : 1;
     const int span = seconds * 1000, settle = 2000;
 
     vx::program_reset();
     vx::FrontPanel panel(false);
     vx::g_platform = &panel;
+    panel.set_zoom(zoom);
     panel.show();
+    std::printf("front panel at %dx\n", panel.zoom());
 
     std::vector<Phase> phases;
     phases.push_back({"instrument off, waiting for POWER", {}, 1.0});

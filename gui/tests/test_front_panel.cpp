@@ -440,6 +440,10 @@ private slots:
         pump();
         expect_lcd_shows_the_mirror(panel_->lcd(), zoom, QPoint(zoom, zoom));
         QCOMPARE(panel_->lcd()->grab().toImage().pixel(zoom - 1, zoom - 1), qRgb(0, 0, 0));
+        // The clipboard gets the LCD window as shown.
+        lcd_copy_to_clipboard();
+        const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(copied, panel_->lcd()->grab().toImage().convertToFormat(QImage::Format_RGB32));
         // The keys answer where they are drawn.
         QTest::mouseClick(panel_->key_button(HK_ENTER), Qt::LeftButton);
         QCOMPARE(pushes_.values(), std::vector<int32_t>{HK_ENTER});

@@ -271,7 +271,7 @@ int standard_cable_list() {
         set_cursor(10, 41);
         draw_text(TYPETXT);
         set_cursor(80, 41);
-        draw_text(DIAMETERTXT);
+        draw_text(CABLEDIAMETERTXTS);  // with " [mm]" clear of INSULATION in every language
         draw_string(" [");
         draw_text(MMTXT);
         draw_string("]");

@@ -21,6 +21,7 @@ void screen_reset() { std::memset(&g_scr, 0, sizeof g_scr); g_scr.fg = C_BLACK; 
 void set_cursor(int32_t x, int32_t y) {
     g_scr.cursor_x = x;
     g_scr.cursor_y = y;
+    ++g_scr.cursor_sets;
 }
 
 void normal_colours() { g_scr.fg = C_BLACK; g_scr.bg = C_BACKGROUND; }

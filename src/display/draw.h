@@ -24,6 +24,7 @@ struct ScreenState {
     int numeric_mode;   // 0 or 1
     int pushed_key;     // firmware key code, 0 for none
     int status_mode;    // 0 off, 1 on
+    uint32_t cursor_sets;  // set_cursor() calls: a text drawn without one continues the last
 };
 
 extern ScreenState g_scr;

@@ -80,9 +80,17 @@ void inked_span(const char* text, RunPlacement* p) {
     p->wanted_width = inked;
 }
 
+// Where the last text ended, and how often the cursor had been set then.
+struct LastRun {
+    int32_t x = INT32_MIN, y = INT32_MIN;
+    uint32_t cursor_sets = 0;
+};
+LastRun s_last;
+
 // Draws text at the cursor, which the caller may have clamped from wanted_x.
 void draw_string_from(const char* text, int64_t wanted_x) {
     const int32_t x0 = g_scr.cursor_x;
+    const bool continues = s_last.x == x0 && s_last.y == g_scr.cursor_y && s_last.cursor_sets == g_scr.cursor_sets;
     int32_t end = x0;  // the cursor after the last drawn cell (a cut parks it at 320)
     int drawn = 0;
     // Every width is at least 1, so once a character is cut at an edge every
@@ -101,7 +109,9 @@ void draw_string_from(const char* text, int64_t wanted_x) {
         inked_span(text, &placement);
         placement.whole = text;
         placement.cell_ends = drawn <= SCREEN_W ? ends : nullptr;
+        placement.continues = continues;
     }
+    s_last = {g_scr.cursor_x, g_scr.cursor_y, g_scr.cursor_sets};
     readback_record(x0, g_scr.cursor_y, end - x0, font_height(), current_font(), g_scr.fg, g_scr.bg, text, drawn,
                     language_slot() == LANG_RU, layout_check_enabled() ? &placement : nullptr);
 }

@@ -1,6 +1,7 @@
 #include "host/readback.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <string_view>
 
@@ -28,6 +29,8 @@ struct Record {
     bool cyrillic = false;
     std::vector<Cell> cells;  // one per drawn character
     std::vector<Box> covers;  // boxes drawn over it on purpose
+    bool continues = false;   // drawn at the end of the text before it
+    bool word = false;        // two or more characters that are no space
 };
 
 std::vector<Record> s_runs;
@@ -35,6 +38,7 @@ bool s_recording = true;
 constexpr size_t PRUNE_AT = 1024;
 
 bool s_layout = false;
+constexpr int TOUCH_GAP = 2;  // blank columns between letters of a word, at most
 std::vector<LayoutFault> s_faults;
 
 int invert_colour(int c) {
@@ -119,6 +123,26 @@ struct Covered {
 };
 std::vector<Covered> s_covered;
 
+
+// The first and last screen column with ink of a run, as drawn; false
+// when it has none.
+bool ink_columns(const Record& r, int* first, int* last) {
+    *first = INT32_MAX;
+    *last = INT32_MIN;
+    if (r.fg == r.bg) return false;
+    for (int yy = 0; yy < r.h; ++yy)
+        for (int k = 0; k < r.w; ++k)
+            if (r.pixels[size_t(yy) * size_t(r.w) + size_t(k)] == r.fg) {
+                *first = std::min(*first, r.x + k);
+                *last = std::max(*last, r.x + k);
+            }
+    return *first <= *last;
+}
+
+bool whole(const Record& r) {
+    const Look l = look(r, {});
+    return l.showing > 0 && l.broken == 0;
+}
 
 void add_fault(LayoutFault f) {
     for (const LayoutFault& o : s_faults)
@@ -232,6 +256,8 @@ void readback_record(int x, int y, int width, int height, int font, int fg, int 
     if (s_layout) {
         r.bytes.assign(text, size_t(length));
         r.cyrillic = cyrillic;
+        r.continues = placement && placement->continues;
+        r.word = std::count_if(r.bytes.begin(), r.bytes.end(), [](char c) { return c != ' '; }) >= 2;
         int start = x;
         for (int i = 0; i < length; ++i) {
             // Without cell edges the run is one character.
@@ -298,6 +324,28 @@ void layout_check_screen() {
         if (l.showing == 0 || l.broken == 0) continue;
         add_fault({"overwritten", utf8_of(r.bytes, r.cyrillic), r.cells.empty() ? r.x : r.cells.front().x0, r.y,
                    "drawn over at \"" + utf8_of(l.broken_bytes, r.cyrillic) + "\""});
+    }
+    // Two words on one line with their ink as close as the letters of a
+    // word, so that they read as one. A label that ends in ':' or '=' may
+    // take its value at once; single characters are left alone (fields and
+    // marks place them one by one), and so are texts under a message.
+    auto changed = [&](const Record& r) {
+        return !(r.x > ch.x2 || r.x + r.w <= ch.x1 || r.y > ch.y2 || r.y + r.h <= ch.y1);
+    };
+    for (const Record& b : s_runs) {
+        for (const Record& a : s_runs) {
+            if (&a == &b || (!changed(a) && !changed(b)) || !a.word || !b.word) continue;
+            if (!a.covers.empty() || !b.covers.empty() || a.bytes.back() == ':' || a.bytes.back() == '=') continue;
+            if (a.y >= b.y + b.h || b.y >= a.y + a.h) continue;
+            const int between = b.x - (a.x + a.w);
+            if (between < 0 || (between == 0 && b.continues)) continue;
+            int a_first, a_last, b_first, b_last;
+            if (!ink_columns(a, &a_first, &a_last) || !ink_columns(b, &b_first, &b_last)) continue;
+            if (b_first - a_last - 1 > TOUCH_GAP || !whole(a) || !whole(b)) continue;
+            add_fault({"touch", utf8_of(b.bytes, b.cyrillic), b.x, b.y,
+                       "touches \"" + utf8_of(a.bytes, a.cyrillic) + "\" at (" + std::to_string(a.x) + ", " +
+                           std::to_string(a.y) + ")"});
+        }
     }
 }
 

@@ -35,6 +35,7 @@ struct RunPlacement {
     int64_t wanted_width = 0;
     const char* whole = nullptr;  // the whole text, zero-terminated
     const int32_t* cell_ends = nullptr;  // length entries, screen columns
+    bool continues = false;  // drawn where the last text ended, the cursor not set since
 };
 
 // Called by the text output after drawing the cells (x, y)..(x + width - 1,
@@ -47,11 +48,13 @@ void readback_record(int x, int y, int width, int height, int font, int fg, int 
 // of the screen. Each look at the screen (the host calls it when the screen
 // is shown) finds the runs that still show beside a later run drawn into
 // them, and among the runs on what was drawn since the last look, those of
-// which some characters still show while others were drawn over. Faults
+// which some characters still show while others were drawn over, and those
+// placed so close beside another that they read as one word (a text that
+// continues the one before it at the cursor is meant to). Faults
 // collect until taken (taking looks first); a fault (kind, text and place)
 // is kept once until then.
 struct LayoutFault {
-    std::string kind;    // "off screen", "overlap", "overwritten"
+    std::string kind;    // "off screen", "overlap", "touch", "overwritten"
     std::string text;    // UTF-8
     int x, y;
     std::string detail;  // e.g. "ends at x 331"

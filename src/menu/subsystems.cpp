@@ -6,6 +6,7 @@
 #include "bridge/dmm.h"
 #include "cable/cable_module.h"
 #include "menu/navigator.h"
+#include "params/params.h"
 #include "params/setups.h"
 #include "tdr/tdr_module.h"
 #include "vf/vf_calibration.h"
@@ -24,9 +25,12 @@ namespace {
 int16_t s_template[DOWN_TEMPLATE_WORDS];
 bool s_template_taken = false;
 
+uint32_t s_template_system = 0;
+
 void take_template(const int16_t* words, int count) {
     for (int i = 0; i < DOWN_TEMPLATE_WORDS; ++i) s_template[i] = i < count ? words[i] : XDSL_NONE;
     s_template_taken = true;
+    s_template_system = param_value(EVALUATIONTXT);  // the system whose template it is
 }
 
 // Where the template sends nothing: below the spectrum plot at every zoom,
@@ -34,8 +38,9 @@ void take_template(const int16_t* words, int count) {
 constexpr int16_t TEMPLATE_SILENT = -14000;
 constexpr double SUBCHANNEL_HZ = 4312.5;
 
-bool pick_template(const VfGrid& grid, int16_t* row, int words) {
+bool pick_template(const VfGrid& grid, int16_t* row, int words, char* name, int size) {
     s_template_taken = false;
+    s_template_system = 0;
     save_scratch();  // the system lists set their own parameters
     set_template_reference_sink(take_template);
     g_nav.param_set_mode = 2;
@@ -44,6 +49,7 @@ bool pick_template(const VfGrid& grid, int16_t* row, int words) {
     set_template_reference_sink(nullptr);
     restore_scratch();
     if (!s_template_taken) return false;
+    if (name && size > 0) copy_text(name, size, TextId(s_template_system));
     const double hz = grid.unit == KHZTXT ? 1e3 : 1e6;
     const PsdTable table{s_template, DOWN_TEMPLATE_ROWS};
     for (int p = grid.first < 0 ? 0 : grid.first; p < grid.end && p < words; ++p) {

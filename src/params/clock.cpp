@@ -7,6 +7,7 @@
 #include "display/keys.h"
 #include "host/hw.h"
 #include "host/keyring.h"
+#include "host/readback.h"
 #include "text/texts.h"
 
 namespace vx {
@@ -82,6 +83,7 @@ void print_time_of_day(uint32_t s) {
 int32_t number_field(int32_t x, int32_t y, int digits) {
     const int dw = string_width("0"), h = font_height();
     set_numeric_mode(1);
+    readback_cover(x, y, digits * dw, h);  // the entry stands over the digits it replaces
     invert_area(x, y, digits * dw, h);
     inverse_colours();
     set_cursor(x, y);

@@ -9,6 +9,7 @@
 #include "display/font.h"
 #include "display/keys.h"
 #include "display/softkeys.h"
+#include "host/readback.h"
 #include "params/clock.h"
 
 namespace vx {
@@ -399,6 +400,7 @@ int option_list(int index, int32_t x, int32_t y) {
     if (cursor < 0) cursor = 0;
     int first = cursor >= rows ? cursor - rows + 1 : 0;
     auto draw = [&] {
+        readback_cover(x - 3, top - 3, width + 6, height + 6);  // the list drops down over the screen
         fill_rect(x - 3, top - 3, width + 6, height + 6, C_BACKGROUND);
         frame(x - 2, top - 2, width + 4, height + 4, C_BLACK);
         for (int i = 0; i < rows; ++i) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -38,6 +39,9 @@ constexpr int OVERVIEW_POINTS = 64, OVERVIEW_EVERY = 25;
 constexpr int16_t ENVELOPE_LOW_RESET = 32767, ENVELOPE_HIGH_RESET = -32767;
 constexpr int32_t DEMO_OFFSET = 11100;
 constexpr int FIELD_H = 11;
+// MAX and its value one row below the cable line's y 20, clear of the found
+// index's highlight above them (rows 9..19).
+constexpr int32_t MAX_Y = 21;
 
 enum ModeRule : uint8_t {
     R_ENVELOPE = 1, R_LOCKED = 2, R_CHOOSER = 4, R_FIXED = 8, R_OVERLAY = 16, R_DIFFERENCE = 32, R_AUTO = 64,
@@ -181,14 +185,28 @@ void draw_found_index() {
     draw_found_value();
 }
 
+bool max_distance_shown() { return tdr_auto_mode() && (!g_tdr.valid || g_tdr.measuring); }
+
+// "CABLE: name  diameter". While MAX stands at its right the name is cut so
+// that the line ends clear of it.
 void draw_cable_line() {
     set_cursor(5, 20);
     draw_text(CABLETXT);
     draw_string(": ");
-    const ParamRecord* name = param_record(CABLETYPETXT);
-    if (name && name->data && name->max > 0)
-        draw_formatted("%.*s", int(name->max), static_cast<const char*>(name->data));
-    if (param_value(CABLEDIAMETERTXT) != FIXED_OFF) {
+    char name[TEXT_BUFFER] = {};
+    const ParamRecord* r = param_record(CABLETYPETXT);
+    if (r && r->data && r->max > 0)
+        std::snprintf(name, sizeof name, "%.*s", int(r->max), static_cast<const char*>(r->data));
+    const bool diameter = param_value(CABLEDIAMETERTXT) != FIXED_OFF;
+    if (max_distance_shown()) {
+        const ParamRecord* d = param_record(CABLEDIAMETERTXT);
+        const int32_t tail = !diameter ? 0
+                             : string_width("  ") + 8 * string_width("0") + (d && d->link ? text_width(TextId(d->link)) : 0);
+        const int32_t limit = 252 - text_width(MAXDISTANCETXT) - 3;
+        for (size_t n = std::strlen(name); n > 0 && g_scr.cursor_x + string_width(name) + tail > limit;) name[--n] = 0;
+    }
+    draw_string(name);
+    if (diameter) {
         draw_string("  ");
         const int32_t x = g_scr.cursor_x;
         draw_value_id(CABLEDIAMETERTXT, x, 20);
@@ -196,11 +214,11 @@ void draw_cable_line() {
 }
 
 void draw_max_distance() {
-    if (!tdr_auto_mode() || (g_tdr.valid && !g_tdr.measuring)) return;
-    set_cursor(252, 20);
+    if (!max_distance_shown()) return;
+    set_cursor(252, MAX_Y);
     draw_text_right(MAXDISTANCETXT);
     draw_string(":");
-    draw_value(param_find(MAXDISTANCETXT), 260, 20, true);
+    draw_value(param_find(MAXDISTANCETXT), 260, MAX_Y, true);
 }
 
 void draw_readout_labels() {
@@ -288,12 +306,12 @@ void update_save_softkey(bool force) {
 }
 
 void draw_softkeys() {
-    softkey_label_id(2, TDRZOOMTXT);
+    softkey_label_id(2, ZOOMBUTTXT);
     softkey_label_id(3, uint16_t(param_value(TDRPVDIMTXT)));
     const bool max_key = tdr_auto_mode() && !g_tdr.valid && !g_tdr.measuring;
-    softkey_label_id(4, max_key ? MAXDISTANCETXT : TDRRANGETXT);
+    softkey_label_id(4, max_key ? MAXDISTANCETXT : RANGEBUTTXT);
     softkey_label_id(5, TDRGAINTXT);
-    softkey_label_id(6, TDRPULSETXT);
+    softkey_label_id(6, PULSEBUTTXT);
     update_save_softkey(true);
 }
 
@@ -527,8 +545,12 @@ Next start_stop() {
     if (g_tdr.measuring && tdr_auto_mode()) {
         select_field(0);
         clear_trace_area();
+        // On the trace area's own white, with the status telling that it measures.
+        g_scr.bg = C_WHITE;
         set_cursor(160, 90);
         draw_text_centred(AUTORANGETXT);
+        normal_colours();
+        draw_status();
         switch (automatic_search()) {
         case 0:
             apply_found_entry();
@@ -665,7 +687,7 @@ Next handle_key(int key) {
         if (g_tdr.measuring || !tdr_auto_mode()) {
             select_field(TDRRANGETXT);
         } else if (!g_tdr.valid) {
-            edit_value_id(MAXDISTANCETXT, 260, 20, KEY_ENTER);
+            edit_value_id(MAXDISTANCETXT, 260, MAX_Y, KEY_ENTER);
             return NEXT_RESTART;
         }
         return NEXT_LOOP;

@@ -120,6 +120,7 @@ static const TextId SHORT_FORMS[][2] = {
     {PHASEJITTERTXT, PHASEJITTERTXTS},
     {EVENTSTXT, EVENTSTXTS},
     {SELOSSTXT, SELOSSTXTS},
+    {CABLEDIAMETERTXT, CABLEDIAMETERTXTS},  // the user cables' column head
     {0, 0},
 };
 

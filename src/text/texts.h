@@ -30,7 +30,7 @@ void draw_text(TextId id);
 void draw_text_right(TextId id);
 void draw_text_centred(TextId id);
 int text_width(TextId id);
-TextId short_form(TextId id);  // the short form of a long mode name, else id
+TextId short_form(TextId id);  // the short form of a long mode name or column head, else id
 
 // Language from the computer's locale ("en", "de_DE.UTF-8", "ru", "it", ...):
 // the value LANGUAGETXT takes, or 0 for no change.

@@ -286,7 +286,7 @@ void start_sequence() {
     s.result = true;
     s.running = true;
     set_result_state(1);
-    put32(s_packet, 3, s.d);
+    put32(s_packet, 3, 0);
     store();
 }
 
@@ -295,6 +295,24 @@ void stop_test() {
     meas_lamp_off();
     s.running = false;
     store();
+}
+
+// While the test runs the measured time follows the clock up to D, where the
+// test ends. Answers true when it ended.
+bool follow_clock() {
+    const uint32_t elapsed = seconds() - param_value(MEASSTARTTIMETXT);
+    const uint32_t limit = s.d / 10000u;
+    const uint32_t t = elapsed < limit ? elapsed : limit;
+    if (uint64_t(t) * 10000u == measured_time() && t < limit) return false;
+    put32(s_packet, 3, t * 10000u);
+    param_set_value(MEASDURATIONTXT, t);
+    store();
+    if (t < limit) {
+        draw_values();
+        return false;
+    }
+    stop_test();
+    return true;
 }
 
 bool edit_at(uint32_t id, int32_t y) {
@@ -345,7 +363,17 @@ int interruption_screen(int kind) {
     }
     for (;;) {
         draw_layout();
-        const int key = read_key();
+        int key = KEY_NONE;
+        while (key == KEY_NONE) {
+            if (!s.running) {
+                key = read_key();
+            } else if (idle()) {
+                key = read_key();
+            } else if (follow_clock()) {
+                break;  // the duration is over: the screen without the running test
+            }
+        }
+        if (key == KEY_NONE) continue;
         if (key == KEY_POWER) {
             if (s.running) stop_test();
             ml_stop();

@@ -927,10 +927,10 @@ bool pick_stored_reference(char* name, size_t size) {
     return picked;
 }
 
-bool pick_template_reference(const Screen& s) {
+bool pick_template_reference(const Screen& s, char* name, size_t size) {
     if (!s_template_picker) return false;
     vf_packet_init(reinterpret_cast<uint16_t*>(s_packet[1]), s.mode);
-    return s_template_picker(s.grid, body(1), VF_BODY_WORDS);
+    return s_template_picker(s.grid, body(1), VF_BODY_WORDS, name, int(size));
 }
 
 void reference_curve(Screen& s) {
@@ -939,7 +939,7 @@ void reference_curve(Screen& s) {
     param_set_value(REFRESTXT, 0);
     char name[32] = {};
     const bool picked = param_value(REFTYPETXT) == RESULTTXT ? pick_stored_reference(name, sizeof name)
-                                                             : pick_template_reference(s);
+                                                             : pick_template_reference(s, name, sizeof name);
     if (!picked) return;
     // The second curve follows the first packet in the working entry.
     if (s.storing && s.at[1] < 0) {

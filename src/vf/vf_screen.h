@@ -81,8 +81,9 @@ int32_t measurement_start(int32_t arg, int32_t viewing, int32_t extra);
 
 // The TEMPLATE choice of the spectrum reference: the user picks a system and
 // its template becomes a row over grid (row holds words values, indexed by
-// point). Answers false when nothing was picked.
-using TemplatePicker = bool (*)(const VfGrid& grid, int16_t* row, int words);
+// point) and its name goes to name (size bytes, cut to fit). Answers false
+// when nothing was picked.
+using TemplatePicker = bool (*)(const VfGrid& grid, int16_t* row, int words, char* name, int size);
 void set_template_picker(TemplatePicker picker);  // nullptr: no templates
 
 // Both lamps off, the measuring layer stopped, the inactivity timers on again.
