@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/draw.h"
@@ -108,6 +110,46 @@ LocalTime real_local_time() {
     return t;
 }
 
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// A comma-separated list of locales; "all" stands for the instrument's three
+// languages wherever it appears, its languages already listed left out.
+bool parse_locales(const char* v, std::vector<std::string>* out, std::string* err) {
+    static const char* const ALL[] = {"en", "de", "ru"};
+    std::vector<std::string> list;
+    const auto listed = [&](std::string_view one) {
+        return std::any_of(list.begin(), list.end(), [&](const std::string& seen) { return seen == one; });
+    };
+    std::string_view rest = v;
+    while (true) {
+        const size_t comma = rest.find(',');
+        const std::string_view one = rest.substr(0, comma);
+        bool ok = !one.empty() && one.size() <= 32;
+        for (char ch : one)
+            ok = ok && ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_' || ch == '-');
+        if (ok && equal_ignoring_case(one, "all")) {
+            for (const char* l : ALL)
+                if (!listed(l)) list.emplace_back(l);
+        } else {
+            if (!ok || listed(one) || list.size() >= 16) {
+                *err = "bad locale list '" + quote_for_message(v) + "'";
+                return false;
+            }
+            list.emplace_back(one);
+        }
+        if (comma == std::string_view::npos) break;
+        rest = rest.substr(comma + 1);
+    }
+    *out = list;
+    return true;
+}
+
 // An input file whole: a regular file, a pipe or FIFO, or "-" for standard input.
 bool read_input(Cli& cli, const char* path, size_t limit, std::vector<uint8_t>* out, std::string* err) {
     if (!*path) {
@@ -182,29 +224,10 @@ const Option OPTIONS[] = {
          return true;
      }},
     {"-l", "--locale", "LANG[,LANG...]|all",
-     "the computer's user locale at program start: en (default), de, ru, it, or other; a list (or all = "
-     "en,de,ru,it) repeats the whole run once per language, its shots going to DIR/LANG/",
-     [](Cli& c, const char* v, std::string* err) {
-         std::vector<std::string> list;
-         std::string_view rest = std::strcmp(v, "all") == 0 ? "en,de,ru,it" : v;
-         while (true) {
-             size_t comma = rest.find(',');
-             std::string_view one = rest.substr(0, comma);
-             bool ok = !one.empty() && one.size() <= 32;
-             for (char ch : one)
-                 ok = ok && ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_' || ch == '-');
-             for (const std::string& seen : list) ok = ok && seen != one;
-             if (!ok || list.size() >= 16) {
-                 *err = "bad locale list '" + quote_for_message(v) + "'";
-                 return false;
-             }
-             list.emplace_back(one);
-             if (comma == std::string_view::npos) break;
-             rest = rest.substr(comma + 1);
-         }
-         c.locales = list;
-         return true;
-     }},
+     "the computer's user locale at program start: en (default), de, ru, it, or other; a list repeats the whole "
+     "run once per language, its shots going to DIR/LANG/; all (in any case, also inside a list) = en,de,ru, the "
+     "languages the instrument shows (an Italian locale starts in English)",
+     [](Cli& c, const char* v, std::string* err) { return parse_locales(v, &c.locales, err); }},
     {"-c", "--clock", "\"YYYY-MM-DD HH:MM:SS\"", "the computer's local time at program start (years 2000..2099)",
      [](Cli& c, const char* v, std::string* err) {
          if (parse_clock(v, &c.options.clock)) return true;
@@ -240,7 +263,7 @@ const Option OPTIONS[] = {
      [](Cli& c, const char*, std::string*) { return c.gallery = true; }},
     {"", "--gif", "FILE",
      "write the run as an animated GIF: a frame per display change for its virtual time (at most 5 s); --scale "
-     "applies",
+     "applies; at 100 MB it stops adding frames (exit 3)",
      [](Cli& c, const char* v, std::string* err) {
          if (!*v) {
              *err = "--gif: an empty file name";
@@ -267,7 +290,8 @@ const Option OPTIONS[] = {
      [](Cli& c, const char*, std::string*) { return c.want_state = true; }},
     {"", "--params", nullptr,
      "print every parameter at the end: NAME<TAB>STATE<TAB>VALUE (state 0 hidden, 1 placeholder, 2 read-only, "
-     "3 editable; the value as the value printer shows it, without unit)",
+     "3 editable; the value as the value printer shows it, without unit); before the first power-on the table "
+     "it loads",
      [](Cli& c, const char*, std::string*) { return c.want_params = true; }},
     {"", "--settle", "MS", "virtual time after the last token before output (default 1000)",
      [](Cli& c, const char* v, std::string* err) {
@@ -276,8 +300,8 @@ const Option OPTIONS[] = {
          return false;
      }},
     {"", "--monkey", "N",
-     "press N random keys after the script (switching on first when off), then POWER; exit 1 when the firmware "
-     "is not off 10 s later",
+     "press N random keys after the script (switching on first when off; about one in 200 is POWER, and the "
+     "monkey switches on again), then POWER; exit 1 when the firmware is not off 10 s after a POWER",
      [](Cli& c, const char* v, std::string* err) {
          if (parse_int(v, 0, 100000000, &c.monkey)) return true;
          *err = "--monkey takes a count 0..100000000";
@@ -394,6 +418,12 @@ int output_error(const std::string& msg) {
     return EXIT_OUTPUT;
 }
 
+// What was printed must reach standard output (a full disk, a closed pipe).
+int finish_stdout() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return output_error("standard output could not be written");
+    return EXIT_OK;
+}
+
 // Edit distance of two option names, for the suggestion after a typing error.
 size_t edit_distance(std::string_view a, std::string_view b) {
     std::vector<size_t> row(b.size() + 1);
@@ -476,14 +506,17 @@ int parse_command_line(Cli& cli, int argc, char** argv) {
         const Option* o = by_value(c);
         std::string err;
         if (!o->apply(cli, o->arg ? optarg : nullptr, &err)) return usage_error(err);
-        if (cli.done) return EXIT_OK;
+        if (cli.done) return finish_stdout();
     }
     if (optind < argc) return usage_error("unexpected argument '" + quote_for_message(argv[optind]) + "'");
     return -1;
 }
 
 // One line per record of the parameter table, as the value printer shows it.
+// Before the first power-on the memory holds no table yet: the table that
+// power-on loads is printed.
 void print_parameters() {
+    if (g_pmem.table[0].id == 0) param_load(1);
     for (int i = 0; i < PARAM_COUNT && g_pmem.table[i].id != 0; ++i) {
         const ParamRecord& r = g_pmem.table[i];
         const char* name = text_name(TextId(r.id));
@@ -592,6 +625,14 @@ int run_once(const Cli& cli, const std::string& locale, const std::string& shots
             std::fprintf(stderr, "vornax-cli: --gif %s\n", quote_for_message(err, 400).c_str());
             status = EXIT_OUTPUT;
         }
+        if (gif.cut()) {
+            std::fprintf(stderr,
+                         "vornax-cli: --gif %s: stopped at %ld MB, the frames from %llu ms of virtual time on are "
+                         "left out\n",
+                         quote_for_message(cli.gif, 400).c_str(), GifRecorder::MAX_BYTES >> 20,
+                         static_cast<unsigned long long>(gif.cut_at_ms()));
+            status = EXIT_OUTPUT;
+        }
     }
     if (!cli.screenshot.empty()) {
         std::vector<uint32_t> px = display_rgb();
@@ -604,10 +645,7 @@ int run_once(const Cli& cli, const std::string& locale, const std::string& shots
     if (cli.want_state) std::puts(host.state_line().c_str());
     if (cli.want_params) print_parameters();
     host.stop();
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "vornax-cli: standard output could not be written\n");
-        status = EXIT_OUTPUT;
-    }
+    if (finish_stdout() != EXIT_OK) status = EXIT_OUTPUT;
     return status;
 }
 

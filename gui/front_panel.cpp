@@ -34,9 +34,9 @@
 #include "host/keyring.h"
 #include "host/lcd.h"
 #include "host/movie.h"
-#include "host/power.h"
 #include "host/pump.h"
 #include "keyboard.h"
+#include "menu/power.h"
 #include "panel_art.h"
 
 namespace vx {

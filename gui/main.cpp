@@ -6,8 +6,8 @@
 #include <string>
 
 #include "front_panel.h"
-#include "host/power.h"
 #include "keyboard.h"
+#include "menu/power.h"
 #include "service/identity.h"
 
 namespace {

@@ -77,7 +77,7 @@ bool GifRecorder::open(const std::string& path, int scale, std::string* why) {
 }
 
 void GifRecorder::frame(const std::vector<uint32_t>& rgb, uint64_t now_ms) {
-    if (!gif_ || failed_ || rgb.size() != size_t(LCD_W) * LCD_H) return;
+    if (!gif_ || failed_ || cut_ || rgb.size() != size_t(LCD_W) * LCD_H) return;
     std::vector<uint8_t> next(rgb.size());
     uint32_t last_rgb = ~0u;
     uint8_t last_index = 0;
@@ -99,6 +99,12 @@ void GifRecorder::frame(const std::vector<uint32_t>& rgb, uint64_t now_ms) {
                     if (y > changed.y1) changed.y1 = y;
                 }
         if (changed.x1 < 0) return;  // identical frames merge
+        const long size = std::ftell(file_);
+        if (size < 0 || size >= limit_) {
+            cut_ = true;
+            cut_at_ms_ = now_ms;
+            return;
+        }
         if (!write_pending(now_ms)) failed_ = true;
     }
     pending_.swap(next);

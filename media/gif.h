@@ -28,6 +28,13 @@ public:
     int frames_written() const { return written_; }
 
     static constexpr int MAX_DELAY_CS = 500;  // a long wait does not freeze the animation
+    // The file grows to about this size at most (a frame more): later frames
+    // are left out, the last one kept shows until the end.
+    static constexpr long MAX_BYTES = 100L << 20;
+    void set_byte_limit(long bytes) { limit_ = bytes; }
+    // The limit was reached: frames from cut_at_ms() on were left out.
+    bool cut() const { return cut_; }
+    uint64_t cut_at_ms() const { return cut_at_ms_; }
 
 private:
     bool write_pending(uint64_t until_ms);
@@ -38,6 +45,9 @@ private:
     int scale_ = 1;
     bool failed_ = false;
     int written_ = 0;
+    long limit_ = MAX_BYTES;
+    bool cut_ = false;
+    uint64_t cut_at_ms_ = 0;
     struct Rect {
         int x0, y0, x1, y1;
     };

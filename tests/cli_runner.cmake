@@ -108,6 +108,28 @@ if(wide)
   message(FATAL_ERROR "--help lines wider than 79 columns:\n${wide}")
 endif()
 
+# Printing to an output that cannot take it is an output error, also for the
+# options that only print.
+if(EXISTS /dev/full)
+  foreach(args "--help" "--version" "--list-texts;ru" "--keys;POWER wait=3000;--params")
+    execute_process(COMMAND ${CLI} ${args} WORKING_DIRECTORY ${WORK} OUTPUT_FILE /dev/full
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 3 OR NOT err MATCHES "standard output could not be written")
+      message(FATAL_ERROR "vornax-cli ${args} >/dev/full: exit ${rc}\n${err}")
+    endif()
+  endforeach()
+endif()
+
+# --params answers in every state: before the first power-on with the table
+# that power-on loads, the same as after it but for the clock.
+run(0 before --clock "2026-02-03 04:05:06" --params)
+run(0 after --clock "2026-02-03 04:05:06" --keys "POWER wait=3000 POWER wait=3000" --settle 0 --params)
+string(REGEX REPLACE "DATETIMETXT[^\n]*" "" before "${before}")
+string(REGEX REPLACE "DATETIMETXT[^\n]*" "" after "${after}")
+if(NOT before MATCHES "LANGUAGETXT\t3\tENGLISH" OR NOT before STREQUAL after)
+  message(FATAL_ERROR "--params before the first power-on:\n${before}\n---\nafter a power cycle:\n${after}")
+endif()
+
 # --record writes only regular files and never deletes what is at its path.
 file(MAKE_DIRECTORY ${WORK}/empty_dir)
 run(3 out --record empty_dir --keys "POWER")

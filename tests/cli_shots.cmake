@@ -48,6 +48,22 @@ foreach(bad "shot=../x" "shot=a/b" "shot=" "shot=a.png" "shot=ä")
   endif()
 endforeach()
 
+# "all" is the instrument's three languages, in any case and inside a list.
+foreach(case "all|en;de;ru" "ALL|en;de;ru" "de,All|de;en;ru" "all,it|en;de;ru;it")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 arg)
+  list(SUBLIST parts 1 -1 expected)
+  file(REMOVE_RECURSE ${WORK}/langs)
+  run(0 ${clock} --locale ${arg} --keys "POWER shot=p" --shots langs)
+  file(GLOB made RELATIVE ${WORK}/langs ${WORK}/langs/*)
+  list(SORT made)
+  set(want ${expected})
+  list(SORT want)
+  if(NOT made STREQUAL want)
+    message(FATAL_ERROR "--locale ${arg}: folders ${made}, expected ${want}")
+  endif()
+endforeach()
+
 # One-language outputs refuse a run in several languages.
 run(2 --locale all --keys "POWER" --text)
 run(2 --locale en,en --keys "POWER")

@@ -5,10 +5,14 @@
 // that colour wherever it lies on the screen. Inverted runs (a highlight
 // drawn to the text's own width) are not looked at.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
+#include <vector>
 
 #include "headless/headless.h"
+#include "instrument.h"
 
 namespace vx {
 
@@ -43,6 +47,22 @@ inline std::string touching_runs(const HeadlessHost& host, int top = 10, int bot
         if (touches) out += r.text + "@" + std::to_string(r.x) + "," + std::to_string(r.y) + "\n";
     }
     return out;
+}
+
+// A screen reached by a key script from power-on, read settle ms later.
+struct ClearScreen {
+    std::string name;
+    std::string script;
+    int settle = 1000;
+};
+
+// Every screen in English, German and Russian shows no touching text.
+inline void expect_texts_clear(const std::vector<ClearScreen>& screens) {
+    for (const char* lang : {"en", "de", "ru"})
+        for (const ClearScreen& c : screens) {
+            Instrument i(c.script, lang, c.settle);
+            EXPECT_EQ(touching_runs(*i.host), "") << c.name << " (" << lang << "): " << c.script << "\n" << i.dump();
+        }
 }
 
 }  // namespace vx

@@ -158,7 +158,7 @@ TEST(BridgeLayout, BridgeValuesUseTheOhmSign) {
 // Result screens without the remote unit, the multimeter and the automatic
 // tests: no text touches a line or another text.
 TEST(BridgeLayout, TextsKeepClearOfLinesAndEachOther) {
-    std::vector<Case> screens = {
+    std::vector<ClearScreen> screens = {
         {"AC-DC voltage", DMM + "ENTER wait=2000"},
         {"AC-DC current", DMM + "DOWN ENTER wait=2000"},
         {"loop resistance", DMM + "DOWN DOWN ENTER wait=2000"},
@@ -170,7 +170,7 @@ TEST(BridgeLayout, TextsKeepClearOfLinesAndEachOther) {
         {"pair condition", DMM + "DOWN DOWN DOWN DOWN DOWN DOWN DOWN ENTER wait=2000 START wait=200000"},
         {"AC-DC measurement", bridge_item(0) + "wait=2000"},
         {"AC-DC measurement auto", bridge_item(0) + "wait=2000 F6 wait=2000"},
-        {"repeated measuring", bridge_item(REPEATED_DC) + "START wait=100"},
+        {"repeated measuring", bridge_item(REPEATED_DC) + "START wait=100", 0},
     };
     const int waits[] = {0, 4000, 40000, 30000, 60000, 10000, 10000, 10000, 40000, 60000, 60000, 200000, 10000, 200000};
     for (int item = RES_2W; item <= REPEATED_AC; ++item) {
@@ -179,11 +179,7 @@ TEST(BridgeLayout, TextsKeepClearOfLinesAndEachOther) {
         screens.push_back({"bridge start", bridge_item(item)});
         screens.push_back({"bridge result", run});
     }
-    for (const char* lang : LANGUAGES)
-        for (const Case& c : screens) {
-            Instrument s(c.script, lang, c.name == std::string("repeated measuring") ? 0 : 1000);
-            EXPECT_EQ(touching_runs(*s.host), "") << c.name << " (" << lang << "): " << c.script << "\n" << s.dump();
-        }
+    expect_texts_clear(screens);
     // The quality test's resistance row ends clear of the cell dividers.
     Instrument q(QUALITY + "START wait=200000 START wait=30000", "en");
     ASSERT_TRUE(q.shows("1.366k")) << q.dump();

@@ -131,5 +131,30 @@ TEST(GifCapture, LongStillFrameIsCappedAndRefusesANonRegularPath) {
     EXPECT_FALSE(dir.open(std::filesystem::temp_directory_path().string(), 1, &why));
 }
 
+// Past its byte limit the capture keeps what it has: a whole GIF whose last
+// frame shows until the end.
+TEST(GifCapture, FramesPastTheByteLimitAreLeftOutAndTheFileStaysWhole) {
+    const std::string path = (std::filesystem::temp_directory_path() / "vornax_test_cut.gif").string();
+    GifRecorder gif;
+    gif.set_byte_limit(4000);
+    std::string why;
+    ASSERT_TRUE(gif.open(path, 1, &why)) << why;
+    std::vector<uint32_t> px(size_t(LCD_W) * LCD_H, 0xFFFFB3);
+    for (int n = 0; n < 400; ++n) {
+        for (int k = 0; k < 50; ++k) px[size_t(n * 97 + k * 331) % px.size()] = (n + k) % 2 ? 0 : 0xFFFFFF;
+        gif.frame(px, uint64_t(n) * 100);
+    }
+    EXPECT_TRUE(gif.cut());
+    EXPECT_GT(gif.cut_at_ms(), 0u);
+    const int kept = gif.frames_written();
+    EXPECT_LT(kept, 399);
+    ASSERT_TRUE(gif.finish(40000, &why)) << why;
+    DecodedGif d(path);
+    ASSERT_NE(d.gif, nullptr);
+    EXPECT_EQ(d.gif->ImageCount, kept + 1);
+    EXPECT_LT(std::filesystem::file_size(path), 4000u + 2 * LCD_W * LCD_H);
+    std::remove(path.c_str());
+}
+
 }  // namespace
 }  // namespace vx

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "headless/headless.h"
+#include "headless/monkey.h"
 #include "headless/png.h"
 #include "headless/script.h"
 #include "host/hw.h"
@@ -61,6 +62,19 @@ TEST(Headless, PowerKeyBootsAndSwitchesOff) {
     EXPECT_EQ(g_lcd.shown_page, -1);
     h.keys("POWER wait=100");
     EXPECT_EQ(power_state(), POWER_RUNNING);
+}
+
+// The monkey switches off now and then, wherever it is, and carries on once
+// the instrument is on again; the run ends off.
+TEST(Headless, MonkeyPressesPowerAmongItsKeysAndEndsOff) {
+    HeadlessHost host;
+    host.start();
+    host.keys("POWER wait=3000");
+    MonkeyCounts counts;
+    ASSERT_TRUE(run_monkey(host, 4000, 7, &counts));
+    EXPECT_EQ(power_state(), POWER_OFF);
+    EXPECT_GE(counts.power_offs, 4000u / POWER_ONE_IN / 2);
+    EXPECT_LE(counts.power_offs, 4000u / POWER_ONE_IN * 2);
 }
 
 TEST(Headless, TimersRunInVirtualTime) {

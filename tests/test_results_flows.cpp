@@ -31,7 +31,7 @@ constexpr uint16_t TEST_DATA = 0x31;
 
 // The measuring mode of these tests: each run appends a data packet of body
 // words and marks the result pending; ENTER appends another, ESC asks to
-// save, F1 discards. Viewing shows the first data word.
+// save, F2 saves and goes on, F1 discards. Viewing shows the first data word.
 struct TestMode {
     int runs = 0;
     int views = 0;
@@ -81,6 +81,9 @@ int test_mode_screen() {
             break;
         case KEY_ESC:
             return 1;
+        case KEY_F2:  // save and go on, as the VF screens do
+            if (save_result_dialog(1) == 0) return 2;
+            break;
         case KEY_F1:
         case KEY_POWER:
             return 2;
@@ -348,10 +351,29 @@ TEST_F(Flows, AMeasurementThatRunsOutOfMemoryIsDroppedWithTheMessage) {
     measure("TOO BIG");
     keys("ENTER ENTER");
     EXPECT_TRUE(host->shows("RESULT MEMORY FULL")) << host->text_dump();
-    EXPECT_TRUE(host->shows("full."));
+    EXPECT_TRUE(host->shows("cannot be saved"));
     keys("ESC ESC");
     EXPECT_TRUE(host->shows("MAIN MENU"));
     EXPECT_EQ(used_entries(), 1);  // the cut result is gone, the stored one stays
+    expect_directory_sound();
+}
+
+// The 200th result is stored although no entry is left to go on with: the
+// message says so instead of asking to try again.
+TEST_F(Flows, SavingTheLastFreeEntryAndGoingOnSaysTheResultIsStored) {
+    for (int i = 0; i < RESULT_ENTRIES - 1; ++i) make_stored("R" + std::to_string(i));
+    measure("LAST");
+    keys("F2");
+    ASSERT_TRUE(host->shows("SAVE RESULT")) << host->text_dump();
+    keys("ENTER");
+    EXPECT_TRUE(host->shows("RESULT MEMORY FULL")) << host->text_dump();
+    EXPECT_TRUE(host->shows("The result is saved."));
+    EXPECT_FALSE(host->shows("try again"));
+    keys("ESC ESC");
+    EXPECT_TRUE(host->shows("MAIN MENU")) << host->text_dump();
+    ASSERT_EQ(used_entries(), RESULT_ENTRIES);
+    EXPECT_EQ(stored_name(RESULT_ENTRIES - 1), "LAST");
+    EXPECT_EQ(g_results.dir[RESULT_ENTRIES - 1].state, RS_STORED);
     expect_directory_sound();
 }
 

@@ -589,7 +589,7 @@ TEST(TdrLayout, AutorangeOnTheTraceAreaWithTheMeasuringStatus) {
 // touches a line or another text.
 TEST(TdrLayout, TextsKeepClearOfLinesAndEachOther) {
     const std::string tdr = "POWER wait=3000 DOWN DOWN DOWN ENTER wait=500 ";
-    const struct { const char* name; std::string script; } screens[] = {
+    expect_texts_clear({
         {"tdr tests", tdr},
         {"L1 ready", tdr + "ENTER wait=500"},
         {"L1 measuring", tdr + "ENTER wait=500 START wait=1000"},
@@ -598,12 +598,7 @@ TEST(TdrLayout, TextsKeepClearOfLinesAndEachOther) {
         {"velocity page", tdr + "ENTER wait=500 F3 wait=500"},
         {"known distance", tdr + "ENTER wait=500 START wait=1000 START wait=300 F3 wait=500 F5 wait=500"},
         {"known distance cursor-marker", tdr + "ENTER wait=500 START wait=1000 START wait=300 F3 wait=500 F6 wait=500"},
-    };
-    for (const char* lang : {"en", "de", "ru"})
-        for (const auto& c : screens) {
-            Instrument i(c.script, lang);
-            EXPECT_EQ(touching_runs(*i.host), "") << c.name << " (" << lang << ")\n" << i.dump();
-        }
+    });
 }
 
 }  // namespace

@@ -18,8 +18,8 @@
 #include "host/movie.h"
 #include "host/panel.h"
 #include "host/platform.h"
-#include "host/power.h"
 #include "host/pump.h"
+#include "menu/power.h"
 
 // The page's side (web/page.js): a queue of events, a wait that ends at the
 // first event or after a time, the canvas, the lamps and the dialogs.

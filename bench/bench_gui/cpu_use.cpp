@@ -18,7 +18,7 @@
 
 #include "front_panel.h"
 #include "host/keyring.h"
-#include "host/power.h"
+#include "menu/power.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "host/hw.h"
 #include "host/keyring.h"
 #include "host/lcd.h"
-#include "host/power.h"
 #include "host/pump.h"
+#include "menu/power.h"
 
 namespace vx {
 

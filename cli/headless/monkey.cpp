@@ -20,9 +20,16 @@ struct Rng {
     }
 };
 
+// POWER, then up to 10 s for the instrument to be off.
+bool switch_off(HeadlessHost& host) {
+    host.click(HK_POWER);
+    for (int waited = 0; power_state() != POWER_OFF && waited < 10000; waited += 50) host.advance(50);
+    return power_state() == POWER_OFF;
+}
+
 }  // namespace
 
-bool run_monkey(HeadlessHost& host, uint64_t count, uint64_t seed) {
+bool run_monkey(HeadlessHost& host, uint64_t count, uint64_t seed, MonkeyCounts* counts) {
     // An instrument still switching off or restarting settles first; one
     // that is off is switched on and given its boot.
     for (int waited = 0; waited < 10000 && power_state() != POWER_OFF && power_state() != POWER_RUNNING; waited += 50)
@@ -33,6 +40,15 @@ bool run_monkey(HeadlessHost& host, uint64_t count, uint64_t seed) {
     }
     Rng rng{seed};
     for (uint64_t n = 0; n < count; ++n) {
+        if (rng.next() % POWER_ONE_IN == 0) {
+            // Off in the middle of whatever runs; once off, on again and
+            // through the boot, which may open the interrupted-test page.
+            if (!switch_off(host)) return false;
+            if (counts) ++counts->power_offs;
+            host.click(HK_POWER);
+            host.advance(3000);
+            continue;
+        }
         int key = 1 + int(rng.next() % 27);
         if (KEYPAD[key].kind == 2 && rng.next() % 4 == 0)
             host.hold(key, 1100 + rng.next() % 1000);
@@ -40,9 +56,7 @@ bool run_monkey(HeadlessHost& host, uint64_t count, uint64_t seed) {
             host.click(key);
         host.advance(rng.next() % 400);
     }
-    host.click(HK_POWER);
-    for (int waited = 0; power_state() != POWER_OFF && waited < 10000; waited += 50) host.advance(50);
-    return power_state() == POWER_OFF;
+    return switch_off(host);
 }
 
 }  // namespace vx

@@ -26,13 +26,13 @@
 #include <vector>
 
 #include "front_panel.h"
-#include "keyboard.h"
 #include "host/hw.h"
 #include "host/keyring.h"
 #include "host/lcd.h"
 #include "host/movie.h"
-#include "host/power.h"
 #include "host/pump.h"
+#include "keyboard.h"
+#include "menu/power.h"
 
 using namespace vx;
 

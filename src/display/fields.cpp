@@ -9,7 +9,7 @@
 #include "display/keys.h"
 #include "display/softkeys.h"
 #include "host/keyring.h"
-#include "text/texts.h"
+#include "text_ids.h"  // generated: the text ids
 
 namespace vx {
 

@@ -8,11 +8,15 @@
 #include "display/font_table.h"
 #include "host/lcd.h"
 #include "host/readback.h"
-#include "text/language.h"
 
 namespace vx {
 
 namespace {
+
+int (*s_slot_source)() = nullptr;
+
+int glyph_slot() { return s_slot_source ? s_slot_source() : 0; }
+constexpr int SLOT_RUSSIAN = 1;  // code page 1251
 
 // The font record of the current font; g_scr.font is kept in 0..3 by
 // select_font(), the guard only protects the table against a stray value.
@@ -36,6 +40,8 @@ Glyph glyph_of(const FontRecord& f, uint8_t code, int slot) {
 
 }  // namespace
 
+void set_glyph_slot_source(int (*slot)()) { s_slot_source = slot; }
+
 void select_font(int n) {
     if (n >= 0 && n < FONT_COUNT) g_scr.font = n;
 }
@@ -44,11 +50,11 @@ int current_font() { return (g_scr.font >= 0 && g_scr.font < FONT_COUNT) ? g_scr
 
 int font_height() { return current().height; }
 
-int char_width(uint8_t code) { return glyph_of(current(), code, language_slot()).width; }
+int char_width(uint8_t code) { return glyph_of(current(), code, glyph_slot()).width; }
 
 int draw_char(uint8_t code) {
     const FontRecord& f = current();
-    const Glyph g = glyph_of(f, code, language_slot());
+    const Glyph g = glyph_of(f, code, glyph_slot());
     if (int64_t(g_scr.cursor_x) + g.width > SCREEN_W) {
         g_scr.cursor_x = SCREEN_W;
         return 0;
@@ -69,7 +75,7 @@ namespace {
 // space: what must fit on the screen.
 void inked_span(const char* text, RunPlacement* p) {
     const FontRecord& f = current();
-    const int slot = language_slot();
+    const int slot = glyph_slot();
     int64_t sum = 0, first = -1, inked = 0;
     for (const char* c = text; *c && sum < INT_MAX; ++c) {
         if (*c != ' ' && first < 0) first = sum;
@@ -113,7 +119,7 @@ void draw_string_from(const char* text, int64_t wanted_x) {
     }
     s_last = {g_scr.cursor_x, g_scr.cursor_y, g_scr.cursor_sets};
     readback_record(x0, g_scr.cursor_y, end - x0, font_height(), current_font(), g_scr.fg, g_scr.bg, text, drawn,
-                    language_slot() == LANG_RU, layout_check_enabled() ? &placement : nullptr);
+                    glyph_slot() == SLOT_RUSSIAN, layout_check_enabled() ? &placement : nullptr);
 }
 
 }  // namespace
@@ -125,7 +131,7 @@ void draw_string(const char* text) {
 int string_width(const char* text) {
     if (!text) return 0;
     const FontRecord& f = current();
-    const int slot = language_slot();
+    const int slot = glyph_slot();
     int64_t sum = 0;
     for (const char* p = text; *p && sum < INT_MAX; ++p) sum += glyph_of(f, uint8_t(*p), slot).width;
     return sum < INT_MAX ? int(sum) : INT_MAX;

@@ -5,6 +5,11 @@
 
 namespace vx {
 
+// The language slot picks the glyphs above code 191 (0 English, 1 Russian,
+// 2 German, 3 Italian): the language setting answers it, through a source
+// the text layer sets; without one every text is drawn as English.
+void set_glyph_slot_source(int (*slot)());
+
 void select_font(int n);               // 0..3
 int current_font();
 int font_height();                     // rows of the current font

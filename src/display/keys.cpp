@@ -1,6 +1,5 @@
 #include "display/keys.h"
 
-#include "battery/battery.h"
 #include "display/draw.h"
 #include "display/softkeys.h"
 #include "host/hw.h"
@@ -13,6 +12,9 @@ InactivityTimers g_timers;
 static const int32_t s_timeout_off = TIMEOUT_OFF;
 static const int32_t* s_power_off = &s_timeout_off;
 static const int32_t* s_light_off = &s_timeout_off;
+static void (*s_timeout_report)(int which) = nullptr;
+
+void set_timeout_report(void (*report)(int which)) { s_timeout_report = report; }
 
 void keys_program_reset() {
     g_timers = InactivityTimers{};
@@ -82,11 +84,11 @@ int idle() {
         int32_t po = *s_power_off, lo = *s_light_off;
         if ((g_timers.mask & 1) && po != TIMEOUT_OFF &&
             ticks() > uint32_t(timeout_ticks(po)) + g_timers.power_off_activity) {
-            battery_timeout_report(-1);
+            if (s_timeout_report) s_timeout_report(-1);
         }
         if ((g_timers.mask & 2) && lo != TIMEOUT_OFF &&
             ticks() > uint32_t(timeout_ticks(lo)) + g_timers.light_off_activity) {
-            battery_timeout_report(-2);
+            if (s_timeout_report) s_timeout_report(-2);
         }
     }
     return key_available();

@@ -25,6 +25,9 @@ void blink_area(int32_t x, int32_t y, int32_t width, int32_t height);
 // The values of the power-off and light-off settings, read through
 // references the parameter table sets; until then both are "OFF".
 void set_timeout_refs(const int32_t* power_off, const int32_t* light_off);
+// Where an inactivity timeout is reported (-1 power-off, -2 light-off): the
+// battery subsystem's report, set by the firmware at program start.
+void set_timeout_report(void (*report)(int which));
 int32_t timeout_ticks(int32_t option);  // 0 for none
 
 // Inactivity timer state, for the status page and tests.

@@ -1,15 +1,19 @@
 #include "display/softkeys.h"
 
-#include <cstdio>
-
-#include "battery/battery.h"
 #include "display/draw.h"
 #include "display/font.h"
-#include "params/clock.h"
-#include "results/memory_use.h"
-#include "text/texts.h"
 
 namespace vx {
+
+namespace {
+
+void (*s_label_text)(char* buffer, int size, uint16_t text_id) = nullptr;
+void (*s_status_line)() = nullptr;
+
+}  // namespace
+
+void set_label_text_source(void (*copy)(char* buffer, int size, uint16_t text_id)) { s_label_text = copy; }
+void set_status_line_source(void (*draw)()) { s_status_line = draw; }
 
 int softkey_x(int n) { return (n - 1) * 53 + 2; }
 
@@ -33,8 +37,8 @@ void softkey_label(int n, const char* text) {
 }
 
 void softkey_label_id(int n, uint16_t text_id) {
-    char buf[32];
-    copy_text(buf, sizeof buf, text_id);
+    char buf[32] = "";
+    if (s_label_text) s_label_text(buf, sizeof buf, text_id);
     softkey_label(n, buf);
 }
 
@@ -54,19 +58,7 @@ void redraw_status_line() {
     select_font(0);
     normal_colours();
     fill_rect(0, 0, 320, 9, C_BACKGROUND);
-    if (g_scr.status_mode == 1) {
-        read_clock();
-        set_cursor(1, 0);
-        draw_formatted("%02d/%02d/%04d-%02d:%02d:%02d", g_cal.day, g_cal.month, g_cal.year, g_cal.hour, g_cal.minute,
-                       g_cal.second);
-        set_cursor(225, 0);
-        draw_text(STBATTTXT);
-        battery_percentage_text();
-        set_cursor(275, 0);
-        char fmt[TEXT_BUFFER];
-        copy_text(fmt, sizeof fmt, STMEMTXT);
-        draw_formatted(fmt, long(result_memory_percent()));
-    }
+    if (g_scr.status_mode == 1 && s_status_line) s_status_line();
     select_font(saved.font);
     g_scr.cursor_x = saved.cursor_x;
     g_scr.cursor_y = saved.cursor_y;

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "host/platform.h"
-#include "params/clock.h"
 
 namespace vx {
 
@@ -34,17 +33,6 @@ void set_lamps(int mask, int state) {
 uint32_t seconds() { return s_seconds; }
 void set_seconds(uint32_t value) { s_seconds = value; }
 void seconds_tick() { s_seconds += 1; }
-
-void start_clock() {
-    LocalTime t = g_platform ? g_platform->local_time() : LocalTime{2000, 1, 1, 0, 0, 0};
-    g_cal.year = t.year;
-    g_cal.month = t.month;
-    g_cal.day = t.day;
-    g_cal.hour = t.hour;
-    g_cal.minute = t.minute;
-    g_cal.second = t.second;
-    set_clock();
-}
 
 static WordFaultHandler s_fault_handler;
 

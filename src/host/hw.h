@@ -17,7 +17,6 @@ void set_lamps(int mask, int state);
 uint32_t seconds();
 void set_seconds(uint32_t value);
 void seconds_tick();  // timer 1
-void start_clock();   // from the computer's local date and time
 
 // Word memory. Indices outside 0..524287 read as 0 and are never written;
 // each such access is reported to the fault handler (debug builds stop there

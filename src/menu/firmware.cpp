@@ -15,9 +15,11 @@
 #include "menu/menus.h"
 #include "menu/navigator.h"
 #include "menu/subsystems.h"
+#include "params/clock.h"
 #include "params/params.h"
 #include "params/setups.h"
 #include "results/memory.h"
+#include "results/memory_use.h"
 #include "service/identity.h"
 #include "tdr/tdr_module.h"
 #include "text/language.h"
@@ -26,6 +28,23 @@
 namespace vx {
 
 static bool s_started_once;  // the locale is consulted at the first start only
+
+// The status line: date and time, battery, result memory in use.
+static void status_line_contents() {
+    read_clock();
+    set_cursor(1, 0);
+    draw_formatted("%02d/%02d/%04d-%02d:%02d:%02d", g_cal.day, g_cal.month, g_cal.year, g_cal.hour, g_cal.minute,
+                   g_cal.second);
+    set_cursor(225, 0);
+    draw_text(STBATTTXT);
+    battery_percentage_text();
+    set_cursor(275, 0);
+    char fmt[TEXT_BUFFER];
+    copy_text(fmt, sizeof fmt, STMEMTXT);
+    draw_formatted(fmt, long(result_memory_percent()));
+}
+
+static void label_text(char* buffer, int size, uint16_t text_id) { copy_text(buffer, size, TextId(text_id)); }
 
 void firmware_program_reset() {
     screen_reset();
@@ -37,6 +56,10 @@ void firmware_program_reset() {
     battery_program_reset();
     results_program_reset();
     measuring_program_reset();
+    set_label_text_source(label_text);
+    set_status_line_source(status_line_contents);
+    set_timeout_report(battery_timeout_report);
+    register_firmware_actions();
     register_measuring_subsystems();
     s_started_once = false;
 }

@@ -5,9 +5,12 @@
 #include "bridge/bridge_result.h"
 #include "bridge/dmm.h"
 #include "cable/cable_module.h"
+#include "menu/menus.h"
 #include "menu/navigator.h"
 #include "params/params.h"
 #include "params/setups.h"
+#include "results/flows.h"
+#include "service/identity.h"
 #include "tdr/tdr_module.h"
 #include "vf/vf_calibration.h"
 #include "vf/vf_module.h"
@@ -60,6 +63,54 @@ bool pick_template(const VfGrid& grid, int16_t* row, int words, char* name, int 
     return true;
 }
 
+// ---- the firmware's own actions of the parameter table ----
+
+// APPLY, SAVE and OK answer 4097 (close the list as an apply), CANCEL 1.
+int32_t return_argument(int32_t arg, int32_t, int32_t) { return arg; }
+
+int32_t nothing(int32_t, int32_t, int32_t) { return 0; }
+
+int32_t save_setup_button(int32_t, int32_t, int32_t) {
+    save_setup(SAVE_ASK);
+    return 0;
+}
+
+// LOAD FACTORY DEFAULTS: every parameter to its default, then boot again.
+int32_t load_factory_defaults(int32_t, int32_t, int32_t) { return factory_defaults(); }
+
+int32_t reset_dial_parameters(int32_t, int32_t, int32_t) {
+    param_set_value(HIGHGROUPLEVELTXT, uint32_t(-60));
+    param_set_value(LOWGROUPLEVELTXT, uint32_t(-80));
+    param_set_value(MAKETIMETXT, 40);
+    param_set_value(BREAKTIMETXT, 60);
+    return 0;
+}
+
+int32_t about(int32_t, int32_t, int32_t) { return status_page(); }
+int32_t set_calibration_date(int32_t, int32_t, int32_t) { return set_calibration_date_action(); }
+
+struct ActionBinding {
+    uint32_t id;
+    ParamRoutine routine;
+};
+
+const ActionBinding FIRMWARE_ACTIONS[] = {
+    {SAVESETUPBUTTTXT, save_setup_button},
+    {APPLYTXT, return_argument},
+    {SAVETXT, return_argument},
+    {CANCELTXT, return_argument},
+    {OKTXT, return_argument},
+    {PCCONTROLTXT, nothing},
+    {DEFAULTSETTINGSTXT, load_factory_defaults},
+    {UPGRADETXT, nothing},
+    {DIALPARAMRESETTXT, reset_dial_parameters},
+    {ABOUTTXT, about},
+    {RESDIRTITLETXT, results_directory_action},
+    {PARDIRTITLETXT, setups_directory_action},
+    {DEMORESULTSTXT, demo_results_action},
+    {SETCALDATETXT, set_calibration_date},
+};
+
 // The multimeter block's values as the automatic test stores them.
 void dmm_block_values(float* out, int count) {
     static constexpr int FIELDS[XDSL_DMM_VALUES] = {RF_DC_AB,  RF_DC_AE,  RF_DC_BE,  RF_AC_AB,   RF_AC_AE, RF_AC_BE,
@@ -75,6 +126,10 @@ void measuring_program_reset() {
     bridge_program_reset();
     vf_program_reset();
     xdsl_program_reset();
+}
+
+void register_firmware_actions() {
+    for (const ActionBinding& a : FIRMWARE_ACTIONS) set_param_action(a.id, a.routine);
 }
 
 void register_measuring_subsystems() {

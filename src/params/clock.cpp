@@ -7,6 +7,7 @@
 #include "display/keys.h"
 #include "host/hw.h"
 #include "host/keyring.h"
+#include "host/platform.h"
 #include "host/readback.h"
 #include "text/texts.h"
 
@@ -182,6 +183,17 @@ int64_t edit_duration(int32_t x, int32_t y, uint32_t s) {
         return -1;
     }
     return int64_t(v[0]) * 86400 + v[1] * 3600 + v[2] * 60 + v[3];
+}
+
+void start_clock() {
+    LocalTime t = g_platform ? g_platform->local_time() : LocalTime{2000, 1, 1, 0, 0, 0};
+    g_cal.year = t.year;
+    g_cal.month = t.month;
+    g_cal.day = t.day;
+    g_cal.hour = t.hour;
+    g_cal.minute = t.minute;
+    g_cal.second = t.second;
+    set_clock();
 }
 
 }  // namespace vx

@@ -16,6 +16,7 @@ uint32_t to_seconds(const CalendarRecord& r);
 void from_seconds(CalendarRecord& r, uint32_t seconds);
 void read_clock();  // g_cal from the seconds counter; beyond 2099 reads as 2099-12-31 23:59:59
 void set_clock();   // the seconds counter from g_cal's fields
+void start_clock(); // the seconds counter from the computer's local date and time
 
 // Printed at the text cursor.
 void print_date_time(uint32_t seconds);  // dd/mm/yyyy-hh:mm:ss

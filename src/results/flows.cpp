@@ -124,7 +124,9 @@ void run_measurement_screen(int is_new) {
         if (result == 1) {
             save_result_dialog(0);
         } else {
-            if (result == 0) show_information(RESMEMFULLTXT, RESMEMFULLHELP);
+            // The result could not be kept (RESMEMFULLHELP says that a
+            // saved result filled the memory).
+            if (result == 0) show_information(RESMEMFULLTXT, RESMEMFULLHELP1);
             discard_current();
         }
     }

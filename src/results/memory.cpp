@@ -218,6 +218,7 @@ int keep_and_continue() {
             return 1;
         }
     }
+    // The result itself is stored: the message says so.
     show_information(RESMEMFULLTXT, RESMEMFULLHELP);
     return 0;
 }

@@ -1,14 +1,18 @@
-// Soak: random keys from several start screens, many seeds; every run must
-// end with the instrument off after its closing POWER. Prints the keys and
-// the seconds it took. Usage: vornax_soak [SEEDS_PER_SCREEN [KEYS]]
-#include <chrono>
+// Soak: random keys from several start screens, many seeds; the monkey
+// switches off now and then, and every POWER must leave the instrument off.
+// Prints the keys, the power-offs and the CPU seconds it took.
+// Usage: vornax_soak [SEEDS_PER_SCREEN [KEYS [FIRST_SCREEN [SCREENS]]]]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <span>
 #include <string>
 
 #include "headless/headless.h"
 #include "headless/monkey.h"
 #include "host/keyring.h"
+#include "host/readback.h"
 
 using namespace vx;
 
@@ -34,10 +38,16 @@ const Start STARTS[] = {
 int main(int argc, char** argv) {
     const int seeds = argc > 1 ? std::atoi(argv[1]) : 4;
     const long keys = argc > 2 ? std::atol(argv[2]) : 20000;
-    const auto t0 = std::chrono::steady_clock::now();
+    constexpr int screens = int(sizeof STARTS / sizeof STARTS[0]);
+    const int first = argc > 3 ? std::clamp(std::atoi(argv[3]), 0, screens) : 0;
+    const int count = argc > 4 ? std::clamp(std::atoi(argv[4]), 0, screens - first) : screens - first;
+    // Nothing reads the screen's texts here.
+    readback_set_recording(false);
+    const std::clock_t t0 = std::clock();
     int failed = 0;
     long total = 0;
-    for (const Start& s : STARTS) {
+    MonkeyCounts counts;
+    for (const Start& s : std::span(STARTS).subspan(size_t(first), size_t(count))) {
         for (int k = 0; k < seeds; ++k) {
             const uint64_t seed = 1000 + uint64_t(k) * 7919 + uint64_t(&s - STARTS) * 104729;
             HeadlessOptions options;
@@ -46,15 +56,15 @@ int main(int argc, char** argv) {
             HeadlessHost host(options);
             host.start();
             host.keys(s.script);
-            if (!run_monkey(host, uint64_t(keys), seed)) {
-                std::printf("FAILED: %s, seed %llu: not off 10 s after POWER\n", s.name, (unsigned long long)seed);
+            if (!run_monkey(host, uint64_t(keys), seed, &counts)) {
+                std::printf("FAILED: %s, seed %llu: not off 10 s after a POWER\n", s.name, (unsigned long long)seed);
                 ++failed;
             }
             total += keys;
         }
     }
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("soak: %ld keys from %zu start screens x %d seeds in %.1f s, %d failed\n", total,
-                sizeof STARTS / sizeof STARTS[0], seeds, secs, failed);
+    const double secs = double(std::clock() - t0) / CLOCKS_PER_SEC;
+    std::printf("soak: %ld keys, %llu of them power-offs, from %d start screens x %d seeds in %.1f CPU s, %d failed\n",
+                total, (unsigned long long)counts.power_offs, count, seeds, secs, failed);
     return failed == 0 ? 0 : 1;
 }

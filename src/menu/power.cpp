@@ -1,4 +1,4 @@
-#include "host/power.h"
+#include "menu/power.h"
 
 #include "host/hw.h"
 #include "host/keyring.h"
@@ -7,6 +7,7 @@
 #include "host/panel.h"
 #include "host/readback.h"
 #include "menu/firmware.h"
+#include "params/clock.h"
 
 namespace vx {
 

@@ -1,0 +1,2 @@
+#include "bridge/bridge_module.h"
+#include "cable/cable.h"
