@@ -38,6 +38,7 @@
 #include "keyboard.h"
 #include "menu/power.h"
 #include "panel_art.h"
+#include "results/memory.h"
 
 namespace vx {
 
@@ -453,6 +454,15 @@ void FrontPanel::build_menu() {
         const QString path = QString::fromStdString(movie_full_path());
         for (QAction* a : movie->actions()) a->setToolTip(path);
     });
+    demo_results_action_ = file->addAction(QStringLiteral("Load Demo &Results at Power-On"));
+    demo_results_action_->setMenuRole(QAction::NoRole);
+    demo_results_action_->setCheckable(true);
+    demo_results_action_->setChecked(QSettings().value(QString::fromLatin1(DEMO_RESULTS_SETTING), false).toBool());
+    set_demo_results_at_power_on(demo_results_action_->isChecked());
+    connect(demo_results_action_, &QAction::toggled, this, [](bool on) {
+        QSettings().setValue(QString::fromLatin1(DEMO_RESULTS_SETTING), on);
+        set_demo_results_at_power_on(on);
+    });
     add(file, "E&xit", CMD_EXIT);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
@@ -594,6 +604,16 @@ void FrontPanel::show_keyboard_help() {
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, keyboard_help_);
         connect(buttons, &QDialogButtonBox::rejected, keyboard_help_, &QDialog::hide);
         layout->addWidget(buttons);
+        // Beside the panel where the screen has room, so that both stay in view.
+        keyboard_help_->adjustSize();
+        if (QScreen* scr = screen()) {
+            const QRect avail = scr->availableGeometry(), f = frameGeometry();
+            const QSize size = keyboard_help_->frameGeometry().size();
+            if (f.right() + 8 + size.width() <= avail.right())
+                keyboard_help_->move(f.right() + 8, std::max(avail.top(), f.top()));
+            else if (f.left() - 8 - size.width() >= avail.left())
+                keyboard_help_->move(f.left() - 8 - size.width(), std::max(avail.top(), f.top()));
+        }
     }
     keyboard_help_->show();
     keyboard_help_->raise();

@@ -13,11 +13,13 @@
 #include <QSettings>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QSettings>
 #include <QTest>
 #include <QTableWidget>
 #include <map>
@@ -32,6 +34,7 @@
 #include "host/pump.h"
 #include "keyboard.h"
 #include "menu/power.h"
+#include "results/memory.h"
 
 using namespace vx;
 
@@ -99,7 +102,10 @@ void answer_next_file_dialog(FileDialogSeen* seen, const QString& name, int type
         seen->file = QFileInfo(d->selectedFiles().value(0)).fileName();
         seen->filter = d->selectedNameFilter();
         if (type) d->selectNameFilter(d->nameFilters().value(type - 1));
-        d->selectFile(name);
+        // As typed: selectFile() leaves a focused name field alone.
+        auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (edit) edit->setText(name);
+        else d->selectFile(name);
         QMetaObject::invokeMethod(d, "accept");  // a protected slot
         poll->stop();
         poll->deleteLater();
@@ -276,8 +282,9 @@ private slots:
         QCOMPARE(texts(top), bar);
         QMenu* file = submenu(top, "&File");
         QVERIFY(file);
-        QCOMPARE(texts(file->actions()), (QStringList{"&Display", QStringLiteral("&Save Screenshot\u2026"),
-                                                      QStringLiteral("Record &GIF\u2026"), "&Movie", "E&xit"}));
+        QCOMPARE(texts(file->actions()),
+                 (QStringList{"&Display", QStringLiteral("&Save Screenshot\u2026"), QStringLiteral("Record &GIF\u2026"),
+                              "&Movie", "Load Demo &Results at Power-On", "E&xit"}));
         QMenu* movie = submenu(file->actions(), "&Movie");
         QVERIFY(movie);
         QCOMPARE(texts(movie->actions()), (QStringList{"&Play", "&Record", "&Delete"}));
@@ -288,6 +295,27 @@ private slots:
         QVERIFY(help);
         QCOMPARE(texts(help->actions()), (QStringList{"&Keyboard", "&About"}));
         QCOMPARE(panel_->action(CMD_COPY) != nullptr, copy);
+    }
+
+    // Checked, the item makes the power-on load the demo results, and a new
+    // window (the next run) opens with it checked.
+    void demo_results_at_power_on_is_remembered() {
+        QSettings().remove(QString::fromLatin1(FrontPanel::DEMO_RESULTS_SETTING));
+        open_panel(false);
+        QAction* a = panel_->demo_results_action();
+        QVERIFY(a && a->isCheckable());
+        QVERIFY(!a->isChecked());
+        QVERIFY(!demo_results_at_power_on());
+        a->trigger();
+        QVERIFY(demo_results_at_power_on());
+        set_demo_results_at_power_on(false);
+        open_panel(false);
+        QVERIFY(panel_->demo_results_action()->isChecked());
+        QVERIFY(demo_results_at_power_on());
+        panel_->demo_results_action()->trigger();
+        QVERIFY(!demo_results_at_power_on());
+        open_panel(false);
+        QVERIFY(!panel_->demo_results_action()->isChecked());
     }
 
     void screenshot_is_the_display_at_its_scale() {
@@ -344,7 +372,9 @@ private slots:
         answer_next_file_dialog(&seen, QStringLiteral("second.jpg"), 0);
         panel_->screenshot_action()->trigger();
         QVERIFY2(seen.filter.contains(QStringLiteral("640 x 480")), qPrintable(seen.filter));
+        QVERIFY(seen.seen);
         QImageReader png(pictures() + QStringLiteral("/second.jpg.png"));
+        QVERIFY2(png.canRead(), qPrintable(QDir(pictures()).entryList(QDir::Files).join(QLatin1Char(' '))));
         QCOMPARE(png.format(), QByteArray("png"));
         QCOMPARE(png.size(), QSize(640, 480));
         QVERIFY(!QFile::exists(pictures() + QStringLiteral("/second.jpg")));
@@ -873,14 +903,20 @@ private slots:
         key(QEvent::KeyRelease, Qt::Key_NumberSign, Qt::ShiftModifier, "#");
         QVERIFY(!marker->looks_pressed());
 
-        // A key the movie pushes shows pressed for a moment.
-        arm();
+        // A key the movie pushes shows pressed for a moment: seen as it is pushed.
+        struct Seen {
+            KeyButtonWidget* enter;
+            std::vector<bool> pressed;
+        } seen{panel_->key_button(HK_ENTER), {}};
+        set_push_observer([](int32_t, void* c) {
+            auto* s = static_cast<Seen*>(c);
+            s->pressed.push_back(s->enter->looks_pressed());
+        }, &seen);
         write_movie(QByteArray("\x17\x02\x00\x00\x00\x17\xA0\x86\x01\x00", 10));  // the second far ahead
         panel_->action(CMD_MOVIE_PLAY)->trigger();
-        KeyButtonWidget* enter = panel_->key_button(HK_ENTER);
-        QTRY_VERIFY_WITH_TIMEOUT(enter->looks_pressed(), 5000);
-        QCOMPARE(pushes_.values(), std::vector<int32_t>{HK_ENTER});
-        QTRY_VERIFY_WITH_TIMEOUT(!enter->looks_pressed(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!seen.pressed.empty(), 5000);
+        QCOMPARE(seen.pressed, std::vector<bool>{true});
+        QTRY_VERIFY_WITH_TIMEOUT(!seen.enter->looks_pressed(), 2000);
     }
 
     void pump_dispatches_timers_and_delays() {
