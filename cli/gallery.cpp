@@ -14,17 +14,8 @@ namespace vx {
 
 namespace {
 
-constexpr size_t NAME_MAX_BYTES = 64;
 constexpr size_t MANIFEST_MAX_BYTES = size_t(1) << 20;
 constexpr int TOURS_MAX = 200, SHOTS_MAX = 2000, LANGUAGES_MAX = 16;
-
-bool plain_name(std::string_view s) {
-    if (s.empty() || s.size() > NAME_MAX_BYTES) return false;
-    for (char c : s)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
-            return false;
-    return true;
-}
 
 bool write_file(const std::string& path, const std::string& text, std::string* err) {
     FILE* f = create_regular_file(path.c_str(), err);
@@ -60,14 +51,14 @@ bool read_manifest(const std::string& path, const std::string& name, GalleryTour
         if (key == "languages") {
             for (std::string_view r = rest; !r.empty();) {
                 const size_t s = std::min(r.find(' '), r.size());
-                if (!plain_name(r.substr(0, s)) || t->languages.size() >= LANGUAGES_MAX) return false;
+                if (!valid_shot_name(r.substr(0, s)) || t->languages.size() >= LANGUAGES_MAX) return false;
                 t->languages.emplace_back(r.substr(0, s));
                 r.remove_prefix(std::min(s + 1, r.size()));
             }
         } else if (key == "folders") {
             t->language_folders = rest == "1";
         } else if (key == "shot") {
-            if (!plain_name(rest) || t->shots.size() >= SHOTS_MAX) return false;
+            if (!valid_shot_name(rest) || t->shots.size() >= SHOTS_MAX) return false;
             t->shots.emplace_back(rest);
         } else {
             return false;
@@ -82,7 +73,7 @@ std::vector<GalleryTour> recorded_tours(const std::string& dir, const GalleryTou
     if (DIR* d = opendir(dir.c_str())) {
         while (const dirent* e = readdir(d)) {
             const std::string_view n = e->d_name;
-            if (n.size() > 5 && n.substr(n.size() - 5) == ".tour" && plain_name(n.substr(0, n.size() - 5)) &&
+            if (n.size() > 5 && n.substr(n.size() - 5) == ".tour" && valid_shot_name(n.substr(0, n.size() - 5)) &&
                 names.size() < TOURS_MAX)
                 names.emplace_back(n.substr(0, n.size() - 5));
         }
@@ -142,9 +133,9 @@ std::string gallery_tour_name(const std::string& script_path) {
     if (script_path.empty() || script_path == "-") return "keys";
     std::string n = script_path.substr(script_path.find_last_of('/') + 1);
     if (const size_t dot = n.rfind('.'); dot != std::string::npos && dot > 0) n.resize(dot);
-    if (n.size() > NAME_MAX_BYTES) n.resize(NAME_MAX_BYTES);
+    if (n.size() > SHOT_NAME_MAX) n.resize(SHOT_NAME_MAX);
     for (char& c : n)
-        if (!plain_name(std::string_view(&c, 1))) c = '-';
+        if (!valid_shot_name(std::string_view(&c, 1))) c = '-';
     return n.empty() ? "keys" : n;
 }
 

@@ -10,7 +10,7 @@
 namespace vx {
 
 struct GalleryTour {
-    std::string name;                    // letters, digits, - and _
+    std::string name;                    // a valid shot name: letters, digits, - and _
     std::vector<std::string> languages;  // in the order of the run
     bool language_folders = false;       // the shots are in DIR/LANG/, else in DIR
     std::vector<std::string> shots;      // in the order of the script, each once

@@ -615,9 +615,10 @@ void FrontPanel::show_keyboard_help() {
                 keyboard_help_->move(f.left() - 8 - size.width(), std::max(avail.top(), f.top()));
         }
     }
+    // Shown without taking the focus: the keys it lists keep going to the panel.
+    keyboard_help_->setAttribute(Qt::WA_ShowWithoutActivating);
     keyboard_help_->show();
     keyboard_help_->raise();
-    keyboard_help_->activateWindow();
 }
 
 bool FrontPanel::choose_picture_file(const QString& title, const QString& kind, const QString& type, QString* path,
