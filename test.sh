@@ -18,7 +18,7 @@ scripts/web-deps.sh --test
 NODE_PATH="${NODE_PATH:-/usr/share/nodejs}" emcmake cmake -S . -B build-web -DVORNAX_WEB=ON \
     -DCMAKE_BUILD_TYPE=Release -DVORNAX_CLI="$PWD/build-san/vornax-cli" -DVORNAX_NODE_MODULES="$PWD/build-web/npm" > /dev/null
 NODE_PATH="${NODE_PATH:-/usr/share/nodejs}" cmake --build build-web -j"$(nproc)"
-ctest --test-dir build-web --output-on-failure
+ctest --test-dir build-web --output-on-failure --no-tests=error
 
 # Fuzz targets (clang, libFuzzer): a fixed number of inputs each from the
 # checked-in corpora, failing on any crash or sanitizer report.

@@ -30,6 +30,7 @@
 #include "host/readback.h"
 #include "params/editors.h"
 #include "params/params.h"
+#include "results/memory.h"
 #include "text/text_listing.h"
 
 using namespace vx;
@@ -49,6 +50,7 @@ struct Cli {
     std::vector<std::string> locales{"en"};  // one run per language
     std::string shots = ".", gif;
     bool gallery = false;
+    bool demo_results = false;  // the power-on loads the demo results
     long long scale = 1, settle = 1000, monkey = 0, seed = 1;
     bool want_text = false, want_state = false, want_params = false, check_layout = false;
     bool stdin_taken = false;
@@ -261,6 +263,9 @@ const Option OPTIONS[] = {
      }},
     {"", "--gallery", nullptr, "also write DIR/index.html: every shot in every language, side by side",
      [](Cli& c, const char*, std::string*) { return c.gallery = true; }},
+    {"", "--demo-results", nullptr,
+     "power-on loads the stored demo results (one of each kind) into STORED RESULTS when it is empty",
+     [](Cli& c, const char*, std::string*) { return c.demo_results = true; }},
     {"", "--gif", "FILE",
      "write the run as an animated GIF: a frame per display change for its virtual time (at most 5 s); --scale "
      "applies; at 100 MB it stops adding frames (exit 3)",
@@ -579,6 +584,7 @@ int run_once(const Cli& cli, const std::string& locale, const std::string& shots
             if (cli.check_layout) layout_check_screen();
             if (!cli.gif.empty()) gif.frame(display_rgb(), now);
         };
+    set_demo_results_at_power_on(cli.demo_results);
     host.start();
     if (cli.picture) host.show_picture(cli.picture);
     if (!cli.gif.empty()) gif.frame(display_rgb(), host.now());

@@ -38,6 +38,7 @@
 #include "keyboard.h"
 #include "menu/power.h"
 #include "panel_art.h"
+#include "results/memory.h"
 
 namespace vx {
 
@@ -452,6 +453,15 @@ void FrontPanel::build_menu() {
     connect(movie, &QMenu::aboutToShow, this, [movie] {
         const QString path = QString::fromStdString(movie_full_path());
         for (QAction* a : movie->actions()) a->setToolTip(path);
+    });
+    demo_results_action_ = file->addAction(QStringLiteral("Load Demo &Results at Power-On"));
+    demo_results_action_->setMenuRole(QAction::NoRole);
+    demo_results_action_->setCheckable(true);
+    demo_results_action_->setChecked(QSettings().value(QString::fromLatin1(DEMO_RESULTS_SETTING), false).toBool());
+    set_demo_results_at_power_on(demo_results_action_->isChecked());
+    connect(demo_results_action_, &QAction::toggled, this, [](bool on) {
+        QSettings().setValue(QString::fromLatin1(DEMO_RESULTS_SETTING), on);
+        set_demo_results_at_power_on(on);
     });
     add(file, "E&xit", CMD_EXIT);
 

@@ -195,6 +195,10 @@ public:
     QAction* gif_action() const { return gif_action_; }
     bool recording_gif() const { return gif_ != nullptr; }
     RecordingSign* recording_sign() const { return recording_sign_; }
+    // File > Load Demo Results at Power-On: checked, the power-on fills an
+    // empty STORED RESULTS with the demo results; remembered across runs.
+    QAction* demo_results_action() const { return demo_results_action_; }
+    static constexpr const char* DEMO_RESULTS_SETTING = "demo_results_at_power_on";
 
     // The whole panel at 1x, 2x or 3x; the window opens at 1x.
     static constexpr int MAX_ZOOM = 3;
@@ -256,6 +260,7 @@ private:
     void sync_movie_checks();
 
     bool copy_enabled_;
+    QAction* demo_results_action_ = nullptr;
     bool closed_ = false;
     PanelView* view_;
     LcdWidget* lcd_;

@@ -81,6 +81,7 @@ struct Case {
     const char* name;
     std::string script;
     bool start = false;  // a start screen, with the sensitivity word
+    int settle = 1000;
 };
 
 // Each bridge result with the remote unit, and the start screens that draw it.
@@ -107,6 +108,7 @@ std::vector<Case> remote_screens() {
         if (i.item != REPEATED_DC && i.item != CAP_2WG) out.push_back({i.name, bridge_item(i.item) + "F6 wait=300", true});
     }
     out.push_back({"quick test", QUICK + "F6 wait=500 START wait=10000"});
+    out.push_back({"quick test measuring", QUICK + "F6 wait=500 START wait=200", false, 0});
     out.push_back({"quality test", QUALITY + "F6 wait=500 START wait=200000"});
     return out;
 }
@@ -115,7 +117,7 @@ TEST(BridgeLayout, RemoteUnitShownWholeAndClearOfTheValues) {
     const char* const sensitivity[] = {"PROTECTED", "STÖRFEST", "ЗАЩИЩ."};
     for (int l = 0; l < 3; ++l)
         for (const Case& c : remote_screens()) {
-            Instrument s(c.script, LANGUAGES[l]);
+            Instrument s(c.script, LANGUAGES[l], c.settle);
             const std::string where = std::string(c.name) + " (" + LANGUAGES[l] + "): " + c.script + "\n" + s.dump();
             EXPECT_TRUE(s.shows("KIRNO")) << where;
             EXPECT_EQ(touching_runs(*s.host), "") << where;

@@ -95,8 +95,9 @@ TEST_F(Params, TableHoldsEveryRecordInOrderWithItsDefaults) {
     EXPECT_EQ(rec(FREQRESPLIMTXT).link, TBLVALTXT);
     EXPECT_EQ(rec(TDRVOPTXT).link, PERCENTSIGNTXT);
     EXPECT_EQ(rec(LANGUAGETXT).aux, LANGUAGEHELP);
-    EXPECT_EQ(list_count(rec(GENSETTINGSTXT).list), 11);
+    EXPECT_EQ(list_count(rec(GENSETTINGSTXT).list), 12);
     EXPECT_EQ(list_entry(rec(GENSETTINGSTXT).list, 8), LANGUAGETXT);
+    EXPECT_EQ(list_entry(rec(GENSETTINGSTXT).list, 10), DEMORESULTSTXT);
 }
 
 TEST_F(Params, EveryStoredChoiceCanWriteEachOptionByItsKey) {

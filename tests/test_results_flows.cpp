@@ -610,7 +610,8 @@ TEST(SetupDirectory, DeletesAndEmpties) {
 
 TEST(ResultDialogs, TheEmptyDemoTableStillSaysTheResultsAreAvailable) {
     FirmwareRoutine f([] {
-        load_demo_results(1);
+        static const DemoResult NONE[] = {{nullptr, 0}};
+        load_results_from(NONE, 1);
         return used_entries();
     });
     EXPECT_TRUE(f.host->shows("LOAD DEMO RESULTS")) << f.host->text_dump();

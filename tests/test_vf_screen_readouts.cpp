@@ -280,18 +280,18 @@ TEST(VfSoftkeys, TemplateReferenceShowsItsName) {
     EXPECT_NE(static_cast<const char*>(name->data)[0], 0);  // the picked system's name
 }
 
-TEST(VfSoftkeys, GainEditorLabelLeavesTheModeValue) {
+TEST(VfSoftkeys, GainEditorLeavesTheModeValue) {
     for (const char* locale : LOCALES) {
         Screen s(single_end(8) + " F3", locale);
         SCOPED_TRACE(locale);
-        // The highlighted label on the row of the values; the option list pops up above.
-        const TextRun* label = nullptr;
-        const std::vector<TextRun> runs = s.runs();
-        for (const TextRun& t : runs)
-            if (t.inverted && t.y == 202) label = &t;
+        // The option list pops up above the row; the MODE value stays uncovered.
+        ASSERT_TRUE(s.inverted()) << s.dump();
         const TextRun* mode = s.at(50, 202);
-        ASSERT_TRUE(label && mode) << s.dump();
-        EXPECT_GE(label->x, mode->x + mode->width) << s.dump();
+        ASSERT_TRUE(mode) << s.dump();
+        for (const TextRun& t : s.runs()) {
+            if (t.y != 202 || !t.inverted) continue;
+            EXPECT_GT(t.x, mode->x + mode->width) << t.text;
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QSettings>
 #include <QTest>
 #include <QTableWidget>
 #include <map>
@@ -32,6 +33,7 @@
 #include "host/pump.h"
 #include "keyboard.h"
 #include "menu/power.h"
+#include "results/memory.h"
 
 using namespace vx;
 
@@ -276,8 +278,9 @@ private slots:
         QCOMPARE(texts(top), bar);
         QMenu* file = submenu(top, "&File");
         QVERIFY(file);
-        QCOMPARE(texts(file->actions()), (QStringList{"&Display", QStringLiteral("&Save Screenshot\u2026"),
-                                                      QStringLiteral("Record &GIF\u2026"), "&Movie", "E&xit"}));
+        QCOMPARE(texts(file->actions()),
+                 (QStringList{"&Display", QStringLiteral("&Save Screenshot\u2026"), QStringLiteral("Record &GIF\u2026"),
+                              "&Movie", "Load Demo &Results at Power-On", "E&xit"}));
         QMenu* movie = submenu(file->actions(), "&Movie");
         QVERIFY(movie);
         QCOMPARE(texts(movie->actions()), (QStringList{"&Play", "&Record", "&Delete"}));
@@ -288,6 +291,27 @@ private slots:
         QVERIFY(help);
         QCOMPARE(texts(help->actions()), (QStringList{"&Keyboard", "&About"}));
         QCOMPARE(panel_->action(CMD_COPY) != nullptr, copy);
+    }
+
+    // Checked, the item makes the power-on load the demo results, and a new
+    // window (the next run) opens with it checked.
+    void demo_results_at_power_on_is_remembered() {
+        QSettings().remove(QString::fromLatin1(FrontPanel::DEMO_RESULTS_SETTING));
+        open_panel(false);
+        QAction* a = panel_->demo_results_action();
+        QVERIFY(a && a->isCheckable());
+        QVERIFY(!a->isChecked());
+        QVERIFY(!demo_results_at_power_on());
+        a->trigger();
+        QVERIFY(demo_results_at_power_on());
+        set_demo_results_at_power_on(false);
+        open_panel(false);
+        QVERIFY(panel_->demo_results_action()->isChecked());
+        QVERIFY(demo_results_at_power_on());
+        panel_->demo_results_action()->trigger();
+        QVERIFY(!demo_results_at_power_on());
+        open_panel(false);
+        QVERIFY(!panel_->demo_results_action()->isChecked());
     }
 
     void screenshot_is_the_display_at_its_scale() {

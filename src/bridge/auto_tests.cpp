@@ -99,21 +99,27 @@ void draw_values(int mode) {
         quality_test_values(page_values());
 }
 
-// The measuring page: headings, "TIME LEFT:" with the seconds last shown, values.
-void measuring_page(int mode) {
-    clear_screen();
-    headings(mode, 2);
-    set_cursor(190, 180);
-    draw_formatted("%3lds", long(countdown_shown()));
-    draw_values(mode);
-}
-
-// The remote-unit indicator of the start screens and result pages, right of
-// the table.
+// The remote-unit indicator of the start, measuring and result pages, right
+// of the table.
 void remote_indicator(int kind) {
     draw_picture(274, 266, 40);
     set_cursor(288, 106);
     draw_text_centred(remote_kind_name(kind));
+}
+
+// A cleared screen with the measuring headings and the run's indicator.
+void measuring_headings(int mode) {
+    clear_screen();
+    headings(mode, 2);
+    if (ru32(RF_REMOTE_KIND) != 0) remote_indicator(int(ru32(RF_REMOTE_KIND)));
+}
+
+// The measuring page: headings, "TIME LEFT:" with the seconds last shown, values.
+void measuring_page(int mode) {
+    measuring_headings(mode);
+    set_cursor(190, 180);
+    draw_formatted("%3lds", long(countdown_shown()));
+    draw_values(mode);
 }
 
 // ---- common start screen of modes 102 and 103 --------------------------------
@@ -372,8 +378,7 @@ int run_auto_test(int mode) {
     if (mode == 102 && remote_in_use()) frontend_remote_command(REMOTE_IDLE);
     for (;;) {
         begin_run(mode);
-        clear_screen();
-        headings(mode, 2);
+        measuring_headings(mode);
         draw_values(mode);
         countdown(TIMELEFT2TXT, mode == 102 ? 60 : 134, 190, 180);
         const int end = mode == 102 ? quick_steps() : quality_steps();

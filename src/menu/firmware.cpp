@@ -131,7 +131,7 @@ void firmware_main() {
     set_lamps(LAMP_MASK_BOTH, 1);
     delay(500);
     set_lamps(LAMP_MASK_BOTH, 0);
-    load_demo_results(0);
+    if (demo_results_at_power_on() && used_entries() == 0) load_demo_results(0);
 
     clear_screen();
     set_status_mode(1);

@@ -15,9 +15,6 @@ namespace vx {
 
 ResultMemory g_results;
 
-// The demo results of this build: none.
-const DemoResult DEMO_RESULTS[] = {{nullptr, 0}};
-
 namespace {
 
 constexpr uint16_t PROBE_MARK_1 = 0x1234, PROBE_MARK_2 = 0xA55A;
@@ -275,6 +272,13 @@ int results_power_on_check() {
 }
 
 void load_demo_results(int ask) { load_results_from(DEMO_RESULTS, ask); }
+
+namespace {
+bool s_demo_at_power_on = false;  // a host setting: program resets keep it
+}  // namespace
+
+void set_demo_results_at_power_on(bool on) { s_demo_at_power_on = on; }
+bool demo_results_at_power_on() { return s_demo_at_power_on; }
 
 void load_results_from(const DemoResult* table, int ask) {
     save_scratch();

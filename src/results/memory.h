@@ -79,8 +79,13 @@ struct DemoResult {
     const uint16_t* words;
     int32_t length;
 };
-extern const DemoResult DEMO_RESULTS[];
+extern const DemoResult DEMO_RESULTS[];  // generated from data/demo_results
 void load_demo_results(int ask);
+// Whether the power-on loads the demo results, chosen by the host (off by
+// default): it loads them only into an empty result memory, so that power
+// cycles add no copies.
+void set_demo_results_at_power_on(bool on);
+bool demo_results_at_power_on();
 void load_results_from(const DemoResult* table, int ask);
 
 // The current parameters written into the current entry's first packets

@@ -828,17 +828,19 @@ int cycle(Screen& s, bool& redraw, bool& changed) {
 
 // ---- softkey actions ----------------------------------------------------------------------
 
-// Runs the editor of a setting at its place, the label (its own, or the
-// short one given) highlighted; a label with no room left of the place moves
-// the editor right of it.
-bool edit_setting(Screen& s, uint32_t id, int32_t x, int32_t y, TextId short_label = 0) {
+// Runs the editor of a setting at its place, its label highlighted; a label
+// with no room left of the place moves the editor right of it. NO_LABEL: the
+// softkey names the setting, and a label would cover the value left of it.
+constexpr TextId NO_LABEL = TextId(0xFFFF);
+bool edit_setting(Screen& s, uint32_t id, int32_t x, int32_t y, TextId label_id = 0) {
     for (int i = 0; i < s.field_count; ++i)
         if (s.fields[i].id == id) {
             x = s.fields[i].x;
             y = s.fields[i].y;
         }
+    if (label_id == NO_LABEL) return edit_value_id(id, x, y, KEY_ENTER) & EDIT_CHANGED;
     char label[TEXT_BUFFER];
-    copy_text(label, sizeof label - 2, short_label ? short_label : TextId(id));
+    copy_text(label, sizeof label - 2, label_id ? label_id : TextId(id));
     if (std::strlen(label) == 0 || label[std::strlen(label) - 1] != ':') std::strcat(label, ":");
     const int32_t w = string_width(label);
     if (x - 5 - w < 0) x = 5 + w;
@@ -863,8 +865,8 @@ void setting_changed(Screen& s, bool retune) {
     }
 }
 
-void edit_and_apply(Screen& s, uint32_t id, bool retune, int32_t x = 160, int32_t y = 120, TextId short_label = 0) {
-    if (edit_setting(s, id, x, y, short_label)) setting_changed(s, retune);
+void edit_and_apply(Screen& s, uint32_t id, bool retune, int32_t x = 160, int32_t y = 120, TextId label_id = 0) {
+    if (edit_setting(s, id, x, y, label_id)) setting_changed(s, retune);
 }
 
 // Frequency digit entry: UP/DOWN step the marked digit.
@@ -989,8 +991,8 @@ int softkey(Screen& s, int n) {
     case A_TX: s.side = 1; break;
     case A_RX: s.side = 2; break;
     case A_INPUT: edit_and_apply(s, VFINPUTTXT, true); break;
-    // The gain's own label would cover the MODE value left of it.
-    case A_GAIN: edit_and_apply(s, VFINPUTGAINTXT, true, 140, 202, GAINTXT); break;
+    // Any label of the gain would cover the MODE value left of it.
+    case A_GAIN: edit_and_apply(s, VFINPUTGAINTXT, true, 140, 202, NO_LABEL); break;
     case A_VIEW: s.level_view = !s.level_view; break;
     case A_IMPED: edit_and_apply(s, impedance_id(s), true); break;
     case A_SPECMODE: edit_and_apply(s, VFMODETXT, true, 50, 202); break;

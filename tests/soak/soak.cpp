@@ -1,5 +1,6 @@
-// Soak: random keys from several start screens, many seeds; the monkey
-// switches off now and then, and every POWER must leave the instrument off.
+// Soak: random keys from several start screens, many seeds (the start with
+// the demo results loaded with one); the monkey switches off now and then,
+// and every POWER must leave the instrument off.
 // Prints the keys, the power-offs and the CPU seconds it took.
 // Usage: vornax_soak [SEEDS_PER_SCREEN [KEYS [FIRST_SCREEN [SCREENS]]]]
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "headless/monkey.h"
 #include "host/keyring.h"
 #include "host/readback.h"
+#include "results/memory.h"
 
 using namespace vx;
 
@@ -23,6 +25,7 @@ struct Start {
     const char* name;
     const char* locale;
     const char* script;
+    bool demo_results = false;  // the power-on loads the demo results; run with one seed only
 };
 const Start STARTS[] = {
     {"main menu", "en", "POWER wait=3000"},
@@ -30,6 +33,7 @@ const Start STARTS[] = {
     {"help page", "en", "POWER wait=3000 " DOWN8 "DOWN DOWN DOWN DOWN DOWN DOWN ENTER HELP"},
     {"stored results", "en", "POWER wait=3000 " DOWN8 "DOWN DOWN DOWN ENTER"},
     {"main menu, German", "de", "POWER wait=3000"},
+    {"stored results, demo results loaded", "en", "POWER wait=3000 " DOWN8 "DOWN DOWN DOWN ENTER", true},
 };
 #undef DOWN8
 
@@ -48,11 +52,12 @@ int main(int argc, char** argv) {
     long total = 0;
     MonkeyCounts counts;
     for (const Start& s : std::span(STARTS).subspan(size_t(first), size_t(count))) {
-        for (int k = 0; k < seeds; ++k) {
+        for (int k = 0; k < (s.demo_results ? std::min(seeds, 1) : seeds); ++k) {
             const uint64_t seed = 1000 + uint64_t(k) * 7919 + uint64_t(&s - STARTS) * 104729;
             HeadlessOptions options;
             options.clock = {2026, 3, 1, 9, 0, 0};
             options.locale = s.locale;
+            set_demo_results_at_power_on(s.demo_results);
             HeadlessHost host(options);
             host.start();
             host.keys(s.script);
@@ -64,7 +69,8 @@ int main(int argc, char** argv) {
         }
     }
     const double secs = double(std::clock() - t0) / CLOCKS_PER_SEC;
-    std::printf("soak: %ld keys, %llu of them power-offs, from %d start screens x %d seeds in %.1f CPU s, %d failed\n",
+    std::printf("soak: %ld keys, %llu of them power-offs, from %d start screens x %d seeds (the demo results one seed) in "
+                "%.1f CPU s, %d failed\n",
                 total, (unsigned long long)counts.power_offs, count, seeds, secs, failed);
     return failed == 0 ? 0 : 1;
 }
