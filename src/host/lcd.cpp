@@ -223,10 +223,12 @@ void lcd_columns(int32_t x0, const int32_t* top, const int32_t* bottom, int32_t 
         if (x < 0 || x >= LCD_W) continue;
         const int32_t y1 = std::max(top[i], 0), y2 = std::min(bottom[i], LCD_H - 1);
         if (y1 > y2) continue;
-        uint32_t* index = g_lcd.index + int32_t(x);
-        for (int32_t y = y1; y <= y2; ++y) index[y * LCD_W] = uint32_t(colour);
-        if (g_lcd.eager)
-            for (int32_t y = y1; y <= y2; ++y) g_lcd.mirror_store[y * LCD_W + int32_t(x)] = g_lcd.palette[colour];
+        uint32_t* p = g_lcd.index + y1 * LCD_W + int32_t(x);
+        for (int32_t y = y1; y <= y2; ++y, p += LCD_W) *p = uint32_t(colour);
+        if (g_lcd.eager) {
+            uint32_t* m = g_lcd.mirror_store + y1 * LCD_W + int32_t(x);
+            for (int32_t y = y1; y <= y2; ++y, m += LCD_W) *m = g_lcd.palette[colour];
+        }
         lo = std::min(lo, int32_t(x));
         hi = int32_t(x);
         y_lo = std::min(y_lo, y1);

@@ -488,8 +488,8 @@ void acquisition_step() {
             return;
         }
         for (int i = 0; i < TDR_SAMPLES; ++i) {
-            if (g_tdr_traces.live[i] < g_tdr_traces.minimum[i]) g_tdr_traces.minimum[i] = g_tdr_traces.live[i];
-            if (g_tdr_traces.live[i] > g_tdr_traces.maximum[i]) g_tdr_traces.maximum[i] = g_tdr_traces.live[i];
+            g_tdr_traces.minimum[i] = std::min(g_tdr_traces.minimum[i], g_tdr_traces.live[i]);
+            g_tdr_traces.maximum[i] = std::max(g_tdr_traces.maximum[i], g_tdr_traces.live[i]);
         }
     }
     if (mode_has(R_DIFFERENCE))
