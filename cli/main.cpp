@@ -17,6 +17,7 @@
 
 #include "display/draw.h"
 #include "display/picture.h"
+#include "gallery.h"
 #include "media/gif.h"
 #include "headless/headless.h"
 #include "headless/monkey.h"
@@ -50,6 +51,7 @@ struct Cli {
     std::vector<std::string> locales{"en"};  // one run per language
     std::string shots = ".", gif;
     bool gallery = false;
+    std::vector<std::string> scripts;  // the --script files, in order
     bool demo_results = false;  // the power-on loads the demo results
     long long scale = 1, settle = 1000, monkey = 0, seed = 1;
     bool want_text = false, want_state = false, want_params = false, check_layout = false;
@@ -201,6 +203,7 @@ const Option OPTIONS[] = {
      [](Cli& c, const char* v, std::string* err) {
          std::vector<uint8_t> bytes;
          if (!read_input(c, v, SCRIPT_MAX_BYTES, &bytes, err)) return false;
+         c.scripts.emplace_back(v);
          std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
          if (parse_script(text, c.actions, err)) return true;
          *err = quote_for_message(v, 400) + ": " + *err;
@@ -261,7 +264,9 @@ const Option OPTIONS[] = {
          c.shots = v;
          return true;
      }},
-    {"", "--gallery", nullptr, "also write DIR/index.html: every shot in every language, side by side",
+    {"", "--gallery", nullptr,
+     "also write DIR/index.html and DIR/index-LANG.html: the shots of every tour run into DIR, one page per "
+     "language",
      [](Cli& c, const char*, std::string*) { return c.gallery = true; }},
     {"", "--demo-results", nullptr,
      "power-on loads the stored demo results (one of each kind) into STORED RESULTS when it is empty",
@@ -655,41 +660,14 @@ int run_once(const Cli& cli, const std::string& locale, const std::string& shots
     return status;
 }
 
-// DIR/index.html: a row per shot (in the order of the script), a column per
-// language, each picture at twice its size. Names and languages are checked
-// tokens, so nothing needs escaping.
-bool write_gallery(const Cli& cli, std::string* err) {
-    std::vector<std::string> names;
+// The run's tour for the gallery: named after the first script file.
+GalleryTour gallery_tour(const Cli& cli) {
+    GalleryTour t{gallery_tour_name(cli.scripts.empty() ? std::string() : cli.scripts.front()), cli.locales,
+                  cli.locales.size() > 1, {}};
     for (const ScriptAction& a : cli.actions)
-        if (a.kind == ScriptAction::Shot && std::find(names.begin(), names.end(), a.name) == names.end())
-            names.push_back(a.name);
-    const bool multi = cli.locales.size() > 1;
-    const int w = LCD_W * 2, h = LCD_H * 2;
-    std::string html =
-        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>VORNAX screens</title>\n"
-        "<style>\nbody { font-family: sans-serif; margin: 16px; }\ntable { border-collapse: collapse; }\n"
-        "th, td { padding: 6px; text-align: left; vertical-align: top; }\n"
-        "td.name { font-family: monospace; }\nimg { image-rendering: pixelated; display: block; }\n</style>\n"
-        "</head>\n<body>\n<h1>VORNAX screens</h1>\n<table>\n<tr><th>Shot</th>";
-    for (const std::string& l : cli.locales) html += "<th>" + l + "</th>";
-    html += "</tr>\n";
-    for (const std::string& n : names) {
-        html += "<tr><td class=\"name\">" + n + "</td>";
-        for (const std::string& l : cli.locales) {
-            const std::string src = (multi ? l + "/" : std::string()) + n + ".png";
-            html += "<td><img src=\"" + src + "\" width=\"" + std::to_string(w) + "\" height=\"" +
-                    std::to_string(h) + "\" alt=\"" + n + " (" + l + ")\"></td>";
-        }
-        html += "</tr>\n";
-    }
-    html += "</table>\n</body>\n</html>\n";
-    const std::string path = cli.shots + "/index.html";
-    FILE* f = create_regular_file(path.c_str(), err);
-    if (!f) return false;
-    bool ok = std::fwrite(html.data(), 1, html.size(), f) == html.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) *err = quote_for_message(path, 400) + ": could not be written";
-    return ok;
+        if (a.kind == ScriptAction::Shot && std::find(t.shots.begin(), t.shots.end(), a.name) == t.shots.end())
+            t.shots.push_back(a.name);
+    return t;
 }
 
 }  // namespace
@@ -723,6 +701,6 @@ int main(int argc, char** argv) {
         if (s == EXIT_OUTPUT || s == EXIT_USAGE) return s;
         if (s != EXIT_OK) status = s;
     }
-    if (cli.gallery && !write_gallery(cli, &err)) return output_error("--gallery " + err);
+    if (cli.gallery && !write_gallery(cli.shots, gallery_tour(cli), &err)) return output_error("--gallery " + err);
     return status;
 }

@@ -604,10 +604,21 @@ void FrontPanel::show_keyboard_help() {
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, keyboard_help_);
         connect(buttons, &QDialogButtonBox::rejected, keyboard_help_, &QDialog::hide);
         layout->addWidget(buttons);
+        // Beside the panel where the screen has room, so that both stay in view.
+        keyboard_help_->adjustSize();
+        if (QScreen* scr = screen()) {
+            const QRect avail = scr->availableGeometry(), f = frameGeometry();
+            const QSize size = keyboard_help_->frameGeometry().size();
+            if (f.right() + 8 + size.width() <= avail.right())
+                keyboard_help_->move(f.right() + 8, std::max(avail.top(), f.top()));
+            else if (f.left() - 8 - size.width() >= avail.left())
+                keyboard_help_->move(f.left() - 8 - size.width(), std::max(avail.top(), f.top()));
+        }
     }
+    // Shown without taking the focus: the keys it lists keep going to the panel.
+    keyboard_help_->setAttribute(Qt::WA_ShowWithoutActivating);
     keyboard_help_->show();
     keyboard_help_->raise();
-    keyboard_help_->activateWindow();
 }
 
 bool FrontPanel::choose_picture_file(const QString& title, const QString& kind, const QString& type, QString* path,

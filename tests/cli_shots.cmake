@@ -35,9 +35,26 @@ file(SHA256 ${WORK}/gallery/de/single_end.png h_de)
 if(h_en STREQUAL h_de)
   message(FATAL_ERROR "the English and German shots are the same picture")
 endif()
+# The gallery: a page per language with links to the other, each showing
+# that language's shots only; index.html is the first language's page.
+file(READ ${WORK}/gallery/index-en.html html_en)
+file(READ ${WORK}/gallery/index-de.html html_de)
 file(READ ${WORK}/gallery/index.html html)
-if(NOT html MATCHES "de/single_end.png" OR NOT html MATCHES "en/main.png" OR html MATCHES "<script")
-  message(FATAL_ERROR "index.html does not show every shot in every language:\n${html}")
+if(NOT html STREQUAL html_en OR NOT html_en MATCHES "en/main.png" OR html_en MATCHES "de/main.png"
+   OR NOT html_en MATCHES "href=\"index-de.html\"" OR NOT html_de MATCHES "de/single_end.png"
+   OR html_de MATCHES "en/single_end.png" OR NOT html_de MATCHES "href=\"index-en.html\""
+   OR html_en MATCHES "<script" OR html_de MATCHES "<script")
+  message(FATAL_ERROR "the gallery pages do not show each language's shots:\n${html_en}\n${html_de}")
+endif()
+# A second tour run into the same folder joins the pages, grouped by tour
+# (named after its script); a tour without German says so on the German page.
+file(WRITE ${WORK}/second-tour.txt "POWER wait=3000 DOWN DOWN ENTER wait=500 shot=dmm_menu\n")
+run(0 ${clock} --locale en --script ${WORK}/second-tour.txt --shots gallery --gallery)
+file(READ ${WORK}/gallery/index-en.html html_en)
+file(READ ${WORK}/gallery/index-de.html html_de)
+if(NOT html_en MATCHES "id=\"keys\".*en/main.png.*id=\"second-tour\".*src=\"dmm_menu.png\""
+   OR NOT html_de MATCHES "id=\"second-tour\">second-tour</h2>\n<p>Not shot in this language")
+  message(FATAL_ERROR "the second tour is not on the pages:\n${html_en}\n${html_de}")
 endif()
 
 # Names that could leave the folder, or be no file name, are script errors.

@@ -2,6 +2,7 @@
 // instrument palette, and composes to the display as it ended.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -31,8 +32,15 @@ struct DecodedGif {
     }
 };
 
+// Per process: test runs of several build trees may share the folder.
+std::string temp_gif(const char* name) {
+    return (std::filesystem::temp_directory_path() /
+            ("vornax_test_" + std::to_string(getpid()) + "_" + name + ".gif"))
+        .string();
+}
+
 TEST(GifCapture, BootToMainMenuDecodesToEachDisplayChange) {
-    const std::string path = (std::filesystem::temp_directory_path() / "vornax_test_boot.gif").string();
+    const std::string path = temp_gif("boot");
     for (int scale : {1, 2}) {
         SCOPED_TRACE(scale);
         HeadlessHost host;
@@ -104,7 +112,7 @@ TEST(GifCapture, BootToMainMenuDecodesToEachDisplayChange) {
 }
 
 TEST(GifCapture, LongStillFrameIsCappedAndRefusesANonRegularPath) {
-    const std::string path = (std::filesystem::temp_directory_path() / "vornax_test_still.gif").string();
+    const std::string path = temp_gif("still");
     GifRecorder gif;
     std::string why;
     ASSERT_TRUE(gif.open(path, 1, &why)) << why;
@@ -134,7 +142,7 @@ TEST(GifCapture, LongStillFrameIsCappedAndRefusesANonRegularPath) {
 // Past its byte limit the capture keeps what it has: a whole GIF whose last
 // frame shows until the end.
 TEST(GifCapture, FramesPastTheByteLimitAreLeftOutAndTheFileStaysWhole) {
-    const std::string path = (std::filesystem::temp_directory_path() / "vornax_test_cut.gif").string();
+    const std::string path = temp_gif("cut");
     GifRecorder gif;
     gif.set_byte_limit(4000);
     std::string why;

@@ -1,6 +1,7 @@
 // The host core driven through the headless host in virtual time.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -39,8 +40,10 @@ struct PushLog {
     ~PushLog() { set_push_observer(nullptr, nullptr); }
 };
 
+// Per process: test runs of several build trees may share the folder.
 std::filesystem::path temp_file(const char* name) {
-    return std::filesystem::temp_directory_path() / (std::string("vornax_test_") + name);
+    return std::filesystem::temp_directory_path() /
+           ("vornax_test_" + std::to_string(getpid()) + "_" + name);
 }
 
 TEST(Headless, PowerKeyBootsAndSwitchesOff) {

@@ -66,6 +66,17 @@ TEST_F(LayoutCheck, TextPastAnEdge) {
     EXPECT_EQ(faults(), Faults{});
 }
 
+TEST_F(LayoutCheck, ALabelWiderThanItsBox) {
+    const int w = string_width("SETUP");
+    readback_text_box(100, 50, w, font_height());
+    text_at(100, 50, "SETUP");  // exactly its box
+    readback_text_box(100, 70, w - 1, font_height());
+    text_at(100, 70, "SETUP");
+    text_at(100, 90, "SETUP");  // the box was for one text only
+    EXPECT_EQ(faults(), Faults{"off box: SETUP at 100,70 (runs past its box at x 100.." + std::to_string(98 + w) +
+                               ", y 70.." + std::to_string(69 + font_height()) + ")"});
+}
+
 TEST_F(LayoutCheck, TextOverAVisibleText) {
     text_at(10, 10, "LABEL:");
     text_at(10 + string_width("LABEL:") - 2, 10, "VALUE");  // two columns into the label

@@ -244,6 +244,10 @@ TEST(VfSoftkeys, FreqOnlyWhereItsValueIsShown) {
     ASSERT_TRUE(editing) << echo.dump();
     EXPECT_EQ(editing->y, 190);
     EXPECT_EQ(editing->text, "FREQ:");
+    // ECHO measures at its frequency whatever VF mode another screen left.
+    Screen after_spectrum(single_end(8) + " POWER wait=1000 POWER wait=4000 " + single_end(13));
+    ASSERT_TRUE(after_spectrum.host->shows("ECHO")) << after_spectrum.dump();
+    EXPECT_EQ(after_spectrum.softkey(5), "FREQ") << after_spectrum.dump();
     // JITTER & FREQ shows the received frequency, which no setting changes.
     Screen jitter(end_to_end(2));
     ASSERT_TRUE(jitter.host->shows("JITTER & FREQ")) << jitter.dump();

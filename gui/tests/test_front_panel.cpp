@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -101,7 +102,10 @@ void answer_next_file_dialog(FileDialogSeen* seen, const QString& name, int type
         seen->file = QFileInfo(d->selectedFiles().value(0)).fileName();
         seen->filter = d->selectedNameFilter();
         if (type) d->selectNameFilter(d->nameFilters().value(type - 1));
-        d->selectFile(name);
+        // As typed: selectFile() leaves a focused name field alone.
+        auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (edit) edit->setText(name);
+        else d->selectFile(name);
         QMetaObject::invokeMethod(d, "accept");  // a protected slot
         poll->stop();
         poll->deleteLater();
@@ -368,7 +372,9 @@ private slots:
         answer_next_file_dialog(&seen, QStringLiteral("second.jpg"), 0);
         panel_->screenshot_action()->trigger();
         QVERIFY2(seen.filter.contains(QStringLiteral("640 x 480")), qPrintable(seen.filter));
+        QVERIFY(seen.seen);
         QImageReader png(pictures() + QStringLiteral("/second.jpg.png"));
+        QVERIFY2(png.canRead(), qPrintable(QDir(pictures()).entryList(QDir::Files).join(QLatin1Char(' '))));
         QCOMPARE(png.format(), QByteArray("png"));
         QCOMPARE(png.size(), QSize(640, 480));
         QVERIFY(!QFile::exists(pictures() + QStringLiteral("/second.jpg")));
@@ -897,14 +903,20 @@ private slots:
         key(QEvent::KeyRelease, Qt::Key_NumberSign, Qt::ShiftModifier, "#");
         QVERIFY(!marker->looks_pressed());
 
-        // A key the movie pushes shows pressed for a moment.
-        arm();
+        // A key the movie pushes shows pressed for a moment: seen as it is pushed.
+        struct Seen {
+            KeyButtonWidget* enter;
+            std::vector<bool> pressed;
+        } seen{panel_->key_button(HK_ENTER), {}};
+        set_push_observer([](int32_t, void* c) {
+            auto* s = static_cast<Seen*>(c);
+            s->pressed.push_back(s->enter->looks_pressed());
+        }, &seen);
         write_movie(QByteArray("\x17\x02\x00\x00\x00\x17\xA0\x86\x01\x00", 10));  // the second far ahead
         panel_->action(CMD_MOVIE_PLAY)->trigger();
-        KeyButtonWidget* enter = panel_->key_button(HK_ENTER);
-        QTRY_VERIFY_WITH_TIMEOUT(enter->looks_pressed(), 5000);
-        QCOMPARE(pushes_.values(), std::vector<int32_t>{HK_ENTER});
-        QTRY_VERIFY_WITH_TIMEOUT(!enter->looks_pressed(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!seen.pressed.empty(), 5000);
+        QCOMPARE(seen.pressed, std::vector<bool>{true});
+        QTRY_VERIFY_WITH_TIMEOUT(!seen.enter->looks_pressed(), 2000);
     }
 
     void pump_dispatches_timers_and_delays() {

@@ -2,6 +2,7 @@
 
 #include "display/draw.h"
 #include "display/font.h"
+#include "host/readback.h"
 
 namespace vx {
 
@@ -32,6 +33,7 @@ void softkey_label(int n, const char* text) {
     int x = (SOFTKEY_W - string_width(text)) / 2 + softkey_x(n);
     set_cursor(x < 0 ? 0 : x, SOFTKEY_Y + 1);
     inverse_colours();
+    readback_text_box(softkey_x(n), SOFTKEY_Y, SOFTKEY_W, SOFTKEY_H);
     draw_string(text);
     normal_colours();
 }

@@ -152,9 +152,24 @@ void add_fault(LayoutFault f) {
 
 std::string utf8_of(std::string_view bytes, bool cyrillic);
 
+// The box the next text is meant to stay inside, when one was named.
+bool s_box_pending = false;
+Box s_box{};
+
+void check_box(int y, int height, bool cyrillic, const RunPlacement& p) {
+    const int64_t first = p.wanted_x + p.lead, last = p.wanted_x + p.wanted_width - 1;
+    if (first >= s_box.x && last < s_box.x + s_box.w && y >= s_box.y && y + height <= s_box.y + s_box.h) return;
+    add_fault({"off box", utf8_of(p.whole, cyrillic), int(std::clamp<int64_t>(p.wanted_x, INT32_MIN, INT32_MAX)), y,
+               "runs past its box at x " + std::to_string(s_box.x) + ".." + std::to_string(s_box.x + s_box.w - 1) +
+                   ", y " + std::to_string(s_box.y) + ".." + std::to_string(s_box.y + s_box.h - 1)});
+}
+
 void check_edges(int y, int height, const char* text, int length, bool cyrillic, const RunPlacement& p) {
     const std::string_view whole(p.whole);
+    const bool boxed = s_box_pending;
+    s_box_pending = false;
     if (whole.find_first_not_of(' ') == std::string_view::npos) return;
+    if (boxed) check_box(y, height, cyrillic, p);
     const int64_t last = p.wanted_x + p.wanted_width - 1;
     std::string detail;
     if (p.wanted_x + p.lead < 0) detail = "starts at x " + std::to_string(p.wanted_x + p.lead);
@@ -288,6 +303,12 @@ void readback_record(int x, int y, int width, int height, int font, int fg, int 
     s_runs.push_back(std::move(r));
 }
 
+void readback_text_box(int x, int y, int width, int height) {
+    if (!s_layout) return;
+    s_box = {x, y, width, height};
+    s_box_pending = true;
+}
+
 void readback_cover(int x, int y, int width, int height) {
     if (!s_layout) return;
     const Box box{x, y, width, height};
@@ -299,6 +320,7 @@ void readback_cover(int x, int y, int width, int height) {
 
 void layout_check_enable(bool on) {
     s_layout = on;
+    s_box_pending = false;
     s_faults.clear();
     s_covered.clear();
     Rect ignored;

@@ -54,12 +54,15 @@ void readback_record(int x, int y, int width, int height, int font, int fg, int 
 // collect until taken (taking looks first); a fault (kind, text and place)
 // is kept once until then.
 struct LayoutFault {
-    std::string kind;    // "off screen", "overlap", "touch", "overwritten"
+    std::string kind;    // "off screen", "off box", "overlap", "touch", "overwritten"
     std::string text;    // UTF-8
     int x, y;
     std::string detail;  // e.g. "ends at x 331"
 };
 void layout_check_enable(bool on);
+// The firmware names the box the next text is meant to stay inside (a
+// softkey): a text that runs past it is a fault too.
+void readback_text_box(int x, int y, int width, int height);
 // The firmware marks a box it draws on purpose over what the screen shows
 // (a message over a page): the runs under it are covered, not drawn over.
 void readback_cover(int x, int y, int width, int height);

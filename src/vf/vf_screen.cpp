@@ -632,7 +632,7 @@ void choose_softkeys(Screen& s) {
     // 5
     if (timed(s) || (m == IMPULSIVENOISETXT)) s.keys[4] = Softkey{DURATIONBUTTXT, A_DUR, 0};
     else if (m == GROUPDELAYTXT && !s.level_view) s.keys[4] = Softkey{REFBUTTXT, A_GDREF, 0};
-    else if (s.vf_mode == FREQ1TXT && m != WBRECEIVERTXT && !spectrum(s)) {
+    else if ((s.vf_mode == FREQ1TXT || m == ECHOTXT) && m != WBRECEIVERTXT && !spectrum(s)) {  // ECHO: one frequency
         if (field_of(s, frequency_id(s))) s.keys[4] = Softkey{FREQBUTTXT, A_FREQ, 0};
     }
     else if (s.vf_mode == SWEEPTXT || s.vf_mode == FREQ30TXT) s.keys[4] = Softkey{RANGEBUTTXT, A_RANGE, 0};

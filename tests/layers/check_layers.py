@@ -24,7 +24,7 @@ LAYERS = [
     ["menu"],
 ]
 # Above all layers: nothing in src/ includes them.
-ABOVE_ALL = ["headless", "gui", "web", "cli"]
+ABOVE_ALL = ["headless", "gui", "web", "cli", "media"]
 
 RANK = {unit: rank for rank, units in enumerate(LAYERS) for unit in units}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
