@@ -139,6 +139,27 @@ TEST_F(Surface, GlyphCellsMatchTheirBlockOnTheScreenAndAtItsEdges) {
     EXPECT_EQ(read_pixel(17, 101), C_GREEN);
 }
 
+TEST_F(Surface, ColumnSegmentsAreCutToTheScreenAndRepaintTheirBox) {
+    // Columns 318..321: rows 230..250 cut at the bottom, an empty segment,
+    // then two columns off the screen.
+    const int32_t top[4] = {230, 5, 0, 0}, bottom[4] = {250, 4, 9, 9};
+    lcd_columns(318, top, bottom, 4, C_RED, 0);
+    EXPECT_EQ(count(C_RED), 10);
+    EXPECT_EQ(read_pixel(318, 239), C_RED);
+    EXPECT_EQ(read_pixel(319, 5), C_BACKGROUND);
+    ASSERT_TRUE(g_lcd.dirty);
+    EXPECT_EQ(g_lcd.dirty_rect.x1, 318);
+    EXPECT_EQ(g_lcd.dirty_rect.x2, 318);
+    EXPECT_EQ(g_lcd.dirty_rect.y1, 230);
+    EXPECT_EQ(g_lcd.dirty_rect.y2, 239);
+    g_lcd.dirty = false;
+    const int32_t above[2] = {-5, -9}, below[2] = {1, -6};
+    lcd_columns(-1, above, below, 2, C_BLUE, 0);  // (0, -9..-6): nothing on the screen
+    lcd_columns(10, top, bottom, 1, 16, 0);      // no colour
+    EXPECT_FALSE(g_lcd.dirty);
+    EXPECT_EQ(count(C_BLUE), 0);
+}
+
 TEST_F(Surface, ChangesCountDrawingAndAMarkedAreaRepaintsWithoutOne) {
     const uint64_t before = lcd_changes();
     lcd_mark_drawn(-10, 5, 400, 9);

@@ -15,6 +15,7 @@
 #include "display/draw.h"
 #include "firmware_run.h"
 #include "headless/headless.h"
+#include "host/lcd.h"
 #include "host/hw.h"
 #include "host/keyring.h"
 #include "ink_gap.h"
@@ -130,6 +131,27 @@ TEST_F(TdrFlows, L1StartsAndStopsWithStatusSaveAndLamp) {
     keys("START wait=300 ESC");
     EXPECT_FALSE(meas_lamp());
     EXPECT_TRUE(host->shows("TDR TESTS")) << host->text_dump();
+}
+
+// A measurement leaves out redrawing unchanged traces, but only while
+// nothing else drew: a pixel drawn into the trace area from outside is gone
+// at the next pass, and the display still repaints as the acquisition runs.
+TEST_F(TdrFlows, UnchangedTracesAreRedrawnOnceTheScreenWasTouched) {
+    open("L1");
+    keys("START wait=1000");
+    ASSERT_TRUE(meas_lamp());
+    const int y = curve_y(100, C_BLUE);
+    ASSERT_GT(y, 0);
+    const int above = y - 20;
+    ASSERT_EQ(host->pixel(100, above), C_WHITE);
+    lcd_set_pixel(100, above, C_RED, 0);
+    lcd_set_pixel(100, y, C_WHITE, 0);
+    const uint64_t repaints = host->repaints();
+    host->advance(200);
+    EXPECT_EQ(host->pixel(100, above), C_WHITE);
+    EXPECT_EQ(host->pixel(100, y), C_BLUE);
+    host->advance(2000);
+    EXPECT_GT(host->repaints(), repaints + 20);
 }
 
 TEST_F(TdrFlows, AutomaticSearchAppliesItsEntriesAndSteps) {

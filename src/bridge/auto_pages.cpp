@@ -301,14 +301,14 @@ void pair_condition_values(const PairPageValues& p) {
     volts(158, 181, Va_E1TXT, s.vae, 5.0f, 500.0f, 0);
     volts(158, 192, Vb_E1TXT, s.vbe, 5.0f, 500.0f, 0);
     if (has_value(s.dc_ab) || has_value(s.dc_ae) || has_value(s.dc_be)) {
-        at(5, 153);
+        at(VOLTAGE_HEADING_X, 153);
         draw_text(DCTXT);
     }
     volts(53, 153, VabTXT, s.dc_ab, 1.0f, 500.0f, 9);
     volts(53, 164, VaETXT, s.dc_ae, 1.0f, 500.0f, 9);
     volts(53, 175, VbETXT, s.dc_be, 1.0f, 500.0f, 9);
     if (has_value(s.ac_ab) || has_value(s.ac_ae) || has_value(s.ac_be)) {
-        at(5, 192);
+        at(VOLTAGE_HEADING_X, 192);
         draw_text(ACTXT);
     }
     volts(53, 192, VabTXT, s.ac_ab, 1.0f, 350.0f, 9);

@@ -19,6 +19,9 @@ void eng_format2(char* out, int size, float v, int width, char sign_char = 0);
 // Draws the label so that it, a 3-pixel gap, "=" and a 2-pixel gap end at x;
 // the cursor is left at (x, y) for the value.
 void label_equals(int32_t x, int32_t y, TextId label);
+// The DC and AC headings left of a column of Vab, VaE, VbE labelled at x 53:
+// from x 2 they keep a word's gap before "Vab".
+constexpr int32_t VOLTAGE_HEADING_X = 2;
 // The engineering format with width 4 and precision 3 and the unit text at the
 // cursor; nothing for no value.
 void value_with_unit(float v, TextId unit);

@@ -265,7 +265,7 @@ bool any_value(int a, int b, int c) { return has_value(rfloat(a)) || has_value(r
 
 void voltage_panel() {
     if (any_value(RF_DC_AB, RF_DC_AE, RF_DC_BE)) {
-        set_cursor(5, 143);
+        set_cursor(VOLTAGE_HEADING_X, 143);
         draw_text(DCTXT);
         const struct { int32_t y; TextId label; int field; } dc[] = {
             {143, VabTXT, RF_DC_AB}, {155, VaETXT, RF_DC_AE}, {167, VbETXT, RF_DC_BE}};
@@ -276,7 +276,7 @@ void voltage_panel() {
         }
     }
     if (any_value(RF_AC_AB, RF_AC_AE, RF_AC_BE)) {
-        set_cursor(5, 185);
+        set_cursor(VOLTAGE_HEADING_X, 185);
         draw_text(ACTXT);
         const struct { int32_t y; TextId label; int field; } ac[] = {
             {185, VabTXT, RF_AC_AB}, {197, VaETXT, RF_AC_AE}, {209, VbETXT, RF_AC_BE}};

@@ -214,6 +214,29 @@ void lcd_vline(int32_t x, int32_t y1, int32_t y2, int32_t step, int32_t colour, 
     drawn(x, y1, x, last);
 }
 
+void lcd_columns(int32_t x0, const int32_t* top, const int32_t* bottom, int32_t count, int32_t colour,
+                 int32_t page) {
+    if (page != 0 || !ok_colour(colour) || count <= 0) return;
+    int32_t lo = LCD_W, hi = -1, y_lo = LCD_H, y_hi = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        const int64_t x = int64_t(x0) + i;
+        if (x < 0 || x >= LCD_W) continue;
+        const int32_t y1 = std::max(top[i], 0), y2 = std::min(bottom[i], LCD_H - 1);
+        if (y1 > y2) continue;
+        uint32_t* p = g_lcd.index + y1 * LCD_W + int32_t(x);
+        for (int32_t y = y1; y <= y2; ++y, p += LCD_W) *p = uint32_t(colour);
+        if (g_lcd.eager) {
+            uint32_t* m = g_lcd.mirror_store + y1 * LCD_W + int32_t(x);
+            for (int32_t y = y1; y <= y2; ++y, m += LCD_W) *m = g_lcd.palette[colour];
+        }
+        lo = std::min(lo, int32_t(x));
+        hi = int32_t(x);
+        y_lo = std::min(y_lo, y1);
+        y_hi = std::max(y_hi, y2);
+    }
+    if (hi >= 0) drawn(lo, y_lo, hi, y_hi);
+}
+
 void lcd_map_row(int32_t x1, int32_t y, int32_t x2, const uint8_t map[16], int32_t page) {
     if (page != 0 || !in_y(y)) return;
     const int32_t first = std::max(0, x1), last = std::min(LCD_W - 1, x2);

@@ -47,6 +47,11 @@ void lcd_clean();  // the pump repainted: nothing is dirty
 // screen read-back looks only there.
 bool lcd_take_changes(Rect* out);
 
+// Column segments in one colour: column x0 + i from row top[i] to row
+// bottom[i] (inclusive, cut to the screen; top above bottom draws nothing),
+// for i below count; the guards of lcd_set_pixel. A curve at once.
+void lcd_columns(int32_t x0, const int32_t* top, const int32_t* bottom, int32_t count, int32_t colour,
+                 int32_t page);
 // Counts as drawn for the next repaint, without a pixel changed: a drawing
 // left out because the screen already shows it repaints as if it had run.
 void lcd_mark_drawn(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

@@ -92,30 +92,36 @@ int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ?
 
 // ---- curves -------------------------------------------------------------------
 
+// A curve is a vertical stroke a column from the previous point to this
+// one, all its columns drawn at once.
 void draw_curve(const int16_t* buffer, int colour, int32_t offset) {
     const TdrView& v = g_tdr_view;
-    int32_t previous = 0;
-    for (int32_t c = 0; c < SCREEN_W; ++c) {
+    int32_t top[SCREEN_W], bottom[SCREEN_W];
+    int32_t previous = 0, c = 0;
+    for (; c < SCREEN_W; ++c) {
         const int32_t i = v.window + c * v.step;
         if (i < 0 || i >= TDR_SAMPLES) break;
         const int32_t y = ZERO_Y - clamp((buffer[i] >> 9) + offset, -63, 63);
         const int32_t from = c == 0 ? y : previous;
-        const int32_t top = from < y ? from : y;
-        vline(c, top, (from < y ? y - from : from - y) + 1, colour);
+        top[c] = std::min(from, y);
+        bottom[c] = std::max(from, y);
         previous = y;
     }
+    lcd_columns(0, top, bottom, c, colour, 0);
 }
 
 void draw_overview_curve(const int16_t* buffer, int colour) {
     if (!g_tdr.overview) return;
+    int32_t top[OVERVIEW_POINTS], bottom[OVERVIEW_POINTS];
     int32_t previous = 0;
     for (int p = 0; p < OVERVIEW_POINTS; ++p) {
         const int32_t y = OVERVIEW_ZERO_Y - clamp(buffer[p * OVERVIEW_EVERY] >> 11, -15, 15);
         const int32_t from = p == 0 ? y : previous;
-        const int32_t top = from < y ? from : y;
-        vline(OVERVIEW_X + 1 + p, top, (from < y ? y - from : from - y) + 1, colour);
+        top[p] = std::min(from, y);
+        bottom[p] = std::max(from, y);
         previous = y;
     }
+    lcd_columns(OVERVIEW_X + 1, top, bottom, OVERVIEW_POINTS, colour, 0);
 }
 
 void draw_overview_frame() {
@@ -124,10 +130,17 @@ void draw_overview_frame() {
     frame(OVERVIEW_X, OVERVIEW_Y, OVERVIEW_W, OVERVIEW_H, C_BLACK);
     const int32_t first = v.window / OVERVIEW_EVERY;
     const int32_t width = int32_t(OVERVIEW_POINTS / (5.0 / v.step));
-    for (int32_t p = 0; p < OVERVIEW_POINTS; ++p) {
-        const bool inside = p >= first && p < first + width;
-        vline(OVERVIEW_X + 1 + p, OVERVIEW_Y + 1, OVERVIEW_H - 2, inside ? C_BACKGROUND : C_LIGHTGREY);
-    }
+    // The points of the zoom window on the background, the others grey.
+    const int32_t in_from = std::clamp(first, 0, OVERVIEW_POINTS);
+    const int32_t in_to = std::clamp(first + width, in_from, OVERVIEW_POINTS);
+    const struct {
+        int32_t from, to;
+        int colour;
+    } parts[] = {{0, in_from, C_LIGHTGREY}, {in_from, in_to, C_BACKGROUND}, {in_to, OVERVIEW_POINTS, C_LIGHTGREY}};
+    for (const auto& part : parts)
+        if (part.from < part.to)
+            lcd_fill_rect(OVERVIEW_X + 1 + part.from, OVERVIEW_Y + 1, OVERVIEW_X + part.to, OVERVIEW_Y + OVERVIEW_H - 2,
+                          part.colour, 0);
 }
 
 void clear_trace_area() { fill_rect(0, AREA_TOP, SCREEN_W, AREA_H, C_WHITE); }
@@ -475,8 +488,8 @@ void acquisition_step() {
             return;
         }
         for (int i = 0; i < TDR_SAMPLES; ++i) {
-            if (g_tdr_traces.live[i] < g_tdr_traces.minimum[i]) g_tdr_traces.minimum[i] = g_tdr_traces.live[i];
-            if (g_tdr_traces.live[i] > g_tdr_traces.maximum[i]) g_tdr_traces.maximum[i] = g_tdr_traces.live[i];
+            g_tdr_traces.minimum[i] = std::min(g_tdr_traces.minimum[i], g_tdr_traces.live[i]);
+            g_tdr_traces.maximum[i] = std::max(g_tdr_traces.maximum[i], g_tdr_traces.live[i]);
         }
     }
     if (mode_has(R_DIFFERENCE))
@@ -790,9 +803,18 @@ TraceDrawing trace_drawing() {
 void tdr_draw_traces(int partial) {
     const TdrView& v = g_tdr_view;
     LastTraceDrawing& last = s_last_drawing;
+    // The screen shows the last whole redraw as it left it.
+    const bool untouched = partial == 0 && last.known && last.lcd_changes == lcd_changes() &&
+                           last.drawing == trace_drawing();
+    // The envelopes, and the live trace in their colour drawn over them, are
+    // strokes nothing clears in between: unchanged envelopes on an untouched
+    // screen are there already, whatever live trace was drawn over them.
+    const bool envelopes_shown =
+        untouched && !overlay() &&
+        std::memcmp(last.traces.minimum, g_tdr_traces.minimum, sizeof g_tdr_traces.minimum) == 0 &&
+        std::memcmp(last.traces.maximum, g_tdr_traces.maximum, sizeof g_tdr_traces.maximum) == 0;
     if (partial == 0) {
-        if (last.known && last.lcd_changes == lcd_changes() && last.drawing == trace_drawing() &&
-            std::memcmp(&last.traces, &g_tdr_traces, sizeof g_tdr_traces) == 0) {
+        if (untouched && std::memcmp(&last.traces, &g_tdr_traces, sizeof g_tdr_traces) == 0) {
             // The pump repaints as after a redraw, so the loop keeps its pace.
             lcd_mark_drawn(0, AREA_TOP, SCREEN_W - 1, AREA_TOP + AREA_H - 1);
             if (g_tdr.overview)
@@ -806,8 +828,10 @@ void tdr_draw_traces(int partial) {
         g_tdr.env_window = v.window;
         g_tdr.env_step = v.step;
         g_tdr.env_n = v.n;
-        draw_curve(g_tdr_traces.minimum, C_BLUE, 0);
-        draw_curve(g_tdr_traces.maximum, C_BLUE, 0);
+        if (!envelopes_shown) {
+            draw_curve(g_tdr_traces.minimum, C_BLUE, 0);
+            draw_curve(g_tdr_traces.maximum, C_BLUE, 0);
+        }
         if (partial == 0) {
             draw_overview_curve(g_tdr_traces.minimum, C_BLUE);
             draw_overview_curve(g_tdr_traces.maximum, C_BLUE);
