@@ -217,10 +217,14 @@ constexpr SubtestRow SEQUENCE[] = {
     {NEXTTXT, NEXTTXT, ST_NEXT},
 };
 
+// The time-left row: at y 140, or below the sub-test lines when a long
+// sequence reaches it (their marks at x 210 would run into its label).
+int32_t s_time_left_y = 140;
+
 void draw_time_left(int32_t hundredths) {
-    fill_rect(220, 140, 99, 12, C_BACKGROUND);
+    fill_rect(220, s_time_left_y, 99, 12, C_BACKGROUND);
     int32_t t = std::max<int32_t>(hundredths, 0) / 100;
-    set_cursor(225, 140);
+    set_cursor(225, s_time_left_y);
     draw_formatted("%02ld:%02ld", long(t / 60), long(t % 60));
 }
 
@@ -592,7 +596,12 @@ int xdsl_auto_test_screen() {
         return 2;
     }
     draw_run_header();
-    set_cursor(215 - text_width(TIMELEFT2TXT), 140);
+    int y = 72, h = font_height();
+    int lines = s_dmm_ran ? 1 : 0;
+    for (const SubtestRow& r : SEQUENCE)
+        if (param_value(r.sw) != 0 && param_access_of(r.sw) != ACCESS_HIDDEN) ++lines;
+    s_time_left_y = std::max(140, y + lines * h + 3);
+    set_cursor(215 - text_width(TIMELEFT2TXT), s_time_left_y);
     draw_text(TIMELEFT2TXT);
     clear_run(&run);
 
@@ -602,7 +611,6 @@ int xdsl_auto_test_screen() {
     int32_t left = xdsl_measuring_time();
     draw_time_left(left);
 
-    int y = 72, h = font_height();
     if (s_dmm_ran) {
         // The block ran before the sequence: its values go first.
         s_dmm_ran = false;
