@@ -181,6 +181,24 @@ TEST_F(Text, UpperCodesFollowTheLanguage) {
     }
 }
 
+// Square brackets frame a check box ("[*]"): a bar at the top and at the
+// bottom of the stroke in every font.
+TEST_F(Text, SquareBracketsAreClosedAtTopAndBottom) {
+    for (int f = 0; f < 4; ++f) {
+        select_font(f);
+        for (uint8_t code : {uint8_t('['), uint8_t(']')}) {
+            std::vector<std::string> rows = glyph(code);
+            std::vector<int> ink;
+            for (const std::string& r : rows) ink.push_back(int(std::count(r.begin(), r.end(), '#')));
+            auto first = std::find_if(ink.begin(), ink.end(), [](int n) { return n > 0; });
+            auto last = std::find_if(ink.rbegin(), ink.rend(), [](int n) { return n > 0; });
+            ASSERT_NE(first, ink.end()) << "font " << f << " '" << char(code) << "'";
+            EXPECT_GE(*first, 2) << "font " << f << " '" << char(code) << "' has no top bar";
+            EXPECT_GE(*last, 2) << "font " << f << " '" << char(code) << "' has no bottom bar";
+        }
+    }
+}
+
 TEST_F(Text, CentredAndRightAligned) {
     select_font(1);
     set_cursor(100, 20);
