@@ -180,8 +180,9 @@ TEST(XdslMenus, ReachSummaryFollowsEveryChangeOfItsInputs) {
     ASSERT_TRUE(table && table->data);
     int16_t* words = static_cast<int16_t*>(table->data);
     std::vector<int16_t> kept(words, words + DOWN_TEMPLATE_WORDS);
-    for (int k = 16; k < DOWN_TEMPLATE_WORDS; ++k) words[k] = int16_t(words[k] - 1000);  // 10 dB less everywhere
-    EXPECT_NE(xdsl_reach().L, first.L);
+    for (int k = 16; k < DOWN_TEMPLATE_WORDS; ++k)  // 10 dB less wherever the template sends
+        if (words[k] != XDSL_NONE) words[k] = int16_t(words[k] - 1000);
+    EXPECT_LT(xdsl_reach().L, first.L);
     std::copy(kept.begin(), kept.end(), words);
     EXPECT_EQ(xdsl_reach().L, first.L);
 }
