@@ -122,6 +122,12 @@ TEST_F(LayoutCheck, RedrawingClearingAndHighlightingAreNoFaults) {
     text_at(150 + string_width("OLD"), 190, "NEW");
     vline(152, 185, 20, C_BLACK);
     fill_rect(150, 190, string_width("OLD"), font_height(), C_BACKGROUND);
+    // A line of small text in the blank rows under a large title.
+    select_font(3);
+    text_at(200, 100, "CODE");
+    select_font(1);
+    text_at(200, 100 + 14, "0 1 2");
+    select_font(2);
     // Spaces before a label that starts at the left edge.
     set_cursor(-2, 210);
     draw_string("  0");

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "display/font.h"
 #include "firmware_run.h"
 #include "menu/menus.h"
 #include "text/dialogs.h"
@@ -57,6 +58,19 @@ TEST(CodePage, FontNumberLeavesTheLastRowHeaderStanding) {
         EXPECT_TRUE(shows_run(*r.host, "F0")) << key << "\n" << r.host->text_dump();
         EXPECT_TRUE(shows_run(*r.host, "00")) << key;
     }
+}
+
+TEST(CodePage, LeavesTheFontItWasOpenedWith) {
+    int after = -1;
+    FirmwareRun r(
+        [&after] {
+            select_font(2);
+            code_page_table(0);
+            after = current_font();
+        },
+        "RIGHT wait=100 ESC wait=100");
+    EXPECT_TRUE(r.returned);
+    EXPECT_EQ(after, 2);  // not the large font the table was last shown in
 }
 
 }  // namespace

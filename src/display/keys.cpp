@@ -5,6 +5,7 @@
 #include "host/hw.h"
 #include "host/keyring.h"
 #include "host/lcd.h"
+#include "host/readback.h"
 
 namespace vx {
 
@@ -110,6 +111,7 @@ void set_numeric_mode(int m) {
 }
 
 void blink_area(int32_t x, int32_t y, int32_t width, int32_t height) {
+    readback_cover(x, y, width, height);  // a cursor over the text, restored below
     invert_area(x, y, width, height);
     bool inverted = true;
     uint32_t t = ticks();

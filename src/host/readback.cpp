@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 #include "host/lcd.h"
@@ -10,6 +11,8 @@
 namespace vx {
 
 namespace {
+
+constexpr int TOUCH_GAP = 2;  // blank columns between letters of a word, at most
 
 struct Box {
     int x, y, w, h;
@@ -38,7 +41,6 @@ bool s_recording = true;
 constexpr size_t PRUNE_AT = 1024;
 
 bool s_layout = false;
-constexpr int TOUCH_GAP = 2;  // blank columns between letters of a word, at most
 std::vector<LayoutFault> s_faults;
 
 int invert_colour(int c) {
@@ -120,8 +122,18 @@ struct Covered {
     std::vector<Box> by;
     std::string by_text;
     int by_x, by_y;
+    std::vector<std::pair<int, int>> by_ink;  // the ink of the run drawn into it
 };
 std::vector<Covered> s_covered;
+
+std::vector<std::pair<int, int>> ink_of(const Record& r) {
+    std::vector<std::pair<int, int>> out;
+    if (r.fg == r.bg) return out;
+    for (int yy = 0; yy < r.h; ++yy)
+        for (int k = 0; k < r.w; ++k)
+            if (r.pixels[size_t(yy) * size_t(r.w) + size_t(k)] == r.fg) out.emplace_back(r.x + k, r.y + yy);
+    return out;
+}
 
 
 // The first and last screen column with ink of a run, as drawn; false
@@ -142,6 +154,20 @@ bool ink_columns(const Record& r, int* first, int* last) {
 bool whole(const Record& r) {
     const Look l = look(r, {});
     return l.showing > 0 && l.broken == 0;
+}
+
+// Whether a run drawn into c.run met its ink: drew over some of it, came
+// as close to it on a row as the letters of a word, or touches it from the
+// row above or below. Boxes that share only blank rows or columns are no
+// fault (lines of text keep blank rows between them).
+bool ink_meets(const Covered& c) {
+    const std::vector<std::pair<int, int>> ink = ink_of(c.run);
+    for (const auto& [px, py] : ink) {
+        if (std::any_of(c.by.begin(), c.by.end(), [&](const Box& b) { return inside(b, px, py); })) return true;
+        for (const auto& [qx, qy] : c.by_ink)
+            if (std::abs(py - qy) <= 1 && std::abs(px - qx) <= TOUCH_GAP + 1) return true;
+    }
+    return false;
 }
 
 void add_fault(LayoutFault f) {
@@ -293,7 +319,7 @@ void readback_record(int x, int y, int width, int height, int font, int fg, int 
             // A text of what was drawn over it on purpose.
             if (std::any_of(o.covers.begin(), o.covers.end(), [&](const Box& b) { return overlaps(r, b); })) continue;
             if (look(o, {box}).showing == 0) continue;
-            s_covered.push_back({std::move(o), {box}, r.text, x, y});
+            s_covered.push_back({std::move(o), {box}, r.text, x, y, ink_of(r)});
             o.w = 0;  // moved out: erased below
         }
     }
@@ -332,7 +358,7 @@ bool layout_check_enabled() { return s_layout; }
 void layout_check_screen() {
     if (!s_layout) return;
     for (const Covered& c : s_covered) {
-        if (look(c.run, c.by).showing == 0) continue;
+        if (look(c.run, c.by).showing == 0 || !ink_meets(c)) continue;
         add_fault({"overlap", c.by_text, c.by_x, c.by_y,
                    "overlaps \"" + utf8_of(c.run.bytes, c.run.cyrillic) + "\" at (" + std::to_string(c.run.x) + ", " +
                        std::to_string(c.run.y) + ")"});

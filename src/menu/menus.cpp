@@ -574,9 +574,11 @@ int factory_defaults() {
 // ---- utility screens --------------------------------------------------------
 
 int code_page_table(TextId) {
-    int font = current_font();
+    const int entry_font = current_font();  // the screens after this one keep it
+    int font = entry_font;
     for (;;) {
         clear_screen();
+        select_font(2);  // the large font's title would reach into the column heads below it
         set_cursor(160, 11);
         draw_text_centred(CODEPAGETXV);
         select_font(0);
@@ -599,7 +601,7 @@ int code_page_table(TextId) {
         select_font(font);
         int key = read_key();
         if (key == KEY_ESC || key == KEY_POWER) {
-            select_font(font);
+            select_font(entry_font);
             return 0;
         }
         if (key == KEY_RIGHT) font = (font + 1) % 4;

@@ -43,7 +43,8 @@ void flush(Page& p) {
     if (p.length == 0) return;
     if (p.x + p.width >= MARKUP_RIGHT) line_end(p);
     p.word[p.length] = 0;
-    set_cursor(p.x, p.y);
+    // A word that goes on in another colour continues at the cursor.
+    if (g_scr.cursor_x != p.x || g_scr.cursor_y != p.y) set_cursor(p.x, p.y);
     draw_string(p.word);
     p.x = g_scr.cursor_x;
     p.length = 0;
