@@ -8,7 +8,7 @@ add_custom_command(
   OUTPUT ${VORNAX_GEN_DIR}/demo_results.cpp
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_demo_results.py ${VX_DEMO_PACKETS}
           ${VORNAX_GEN_DIR}/demo_results.cpp
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_demo_results.py ${VX_DEMO_PACKETS}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_demo_results.py ${CMAKE_SOURCE_DIR}/tools/data_lines.py ${VX_DEMO_PACKETS}
   COMMENT "Generating the stored demo results"
   VERBATIM)
 list(APPEND VORNAX_GENERATED_SOURCES ${VORNAX_GEN_DIR}/demo_results.cpp)

@@ -9,6 +9,8 @@ must be a whole run of packets (length 2..512, the lengths adding up).
 """
 import sys
 
+from data_lines import data_lines
+
 
 class DataError(Exception):
     pass
@@ -16,28 +18,23 @@ class DataError(Exception):
 
 def parse(path):
     results = []  # (name, words)
-    with open(path, encoding='utf-8') as f:
-        for number, line in enumerate(f, 1):
-            where = '%s:%d' % (path, number)
-            text = line.split('#', 1)[0].rstrip()
-            if not text.strip():
-                continue
-            if text[0] in ' \t':
-                if not results:
-                    raise DataError('%s: words outside a result' % where)
-                for w in text.split():
-                    try:
-                        v = int(w, 16)
-                    except ValueError:
-                        raise DataError('%s: "%s" is not a hex word' % (where, w))
-                    if not 0 <= v <= 0xFFFF:
-                        raise DataError('%s: %s is not a 16-bit word' % (where, w))
-                    results[-1][2].append(v)
-                continue
-            words = text.split()
-            if len(words) != 3 or words[0] != 'result' or not words[2].isdigit():
-                raise DataError('%s: expected "result NAME WORDS"' % where)
-            results.append((words[1], int(words[2]), [], where))
+    for where, text in data_lines(path):
+        if text[0] in ' \t':
+            if not results:
+                raise DataError('%s: words outside a result' % where)
+            for w in text.split():
+                try:
+                    v = int(w, 16)
+                except ValueError:
+                    raise DataError('%s: "%s" is not a hex word' % (where, w))
+                if not 0 <= v <= 0xFFFF:
+                    raise DataError('%s: %s is not a 16-bit word' % (where, w))
+                results[-1][2].append(v)
+            continue
+        words = text.split()
+        if len(words) != 3 or words[0] != 'result' or not words[2].isdigit():
+            raise DataError('%s: expected "result NAME WORDS"' % where)
+        results.append((words[1], int(words[2]), [], where))
     for name, length, words, where in results:
         if len(words) != length:
             raise DataError('%s: result %s has %d words, not %d' % (where, name, len(words), length))

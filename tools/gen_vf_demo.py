@@ -11,6 +11,8 @@ import glob
 import os
 import sys
 
+from data_lines import data_lines
+
 # The rows outside the automatic test, in the order of VfDemoRowId: length and
 # the range of their values.
 ROWS = [
@@ -54,44 +56,39 @@ def parse(path, names):
     rows = {}      # name -> (line, unit, values)
     groups = {}    # letter -> (line, systems or None)
     current = None
-    with open(path, encoding='utf-8') as f:
-        for number, line in enumerate(f, 1):
-            where = '%s:%d' % (path, number)
-            text = line.split('#', 1)[0].rstrip()
-            if not text.strip():
-                continue
-            if text[0] in ' \t':
-                if current is None:
-                    raise DataError('%s: values outside a row' % where)
-                for word in text.split():
-                    try:
-                        value = int(word)
-                    except ValueError:
-                        raise DataError('%s: "%s" is not a whole number' % (where, word))
-                    if not -32767 <= value <= 32767:
-                        raise DataError('%s: %d is not a 16-bit value (-32768 is no value)' % (where, value))
-                    rows[current][2].append(value)
-                continue
-            words = text.split()
-            if words[0] == 'row' and len(words) == 3:
-                current = words[1]
-                if current in rows:
-                    raise DataError('%s: row %s given twice' % (where, current))
-                rows[current] = (where, words[2], [])
-            elif words[0] == 'group' and len(words) >= 3:
-                current = None
-                letter = words[1]
-                if letter not in GROUPS:
-                    raise DataError('%s: no group %s (groups %s)' % (where, letter, GROUPS))
-                if letter in groups:
-                    raise DataError('%s: group %s given twice' % (where, letter))
-                systems = None if words[2:] == ['*'] else words[2:]
-                for s in systems or []:
-                    if s not in names:
-                        raise DataError('%s: %s names no text' % (where, s))
-                groups[letter] = (where, systems)
-            else:
-                raise DataError('%s: expected "row NAME UNIT" or "group X SYSTEMS"' % where)
+    for where, text in data_lines(path):
+        if text[0] in ' \t':
+            if current is None:
+                raise DataError('%s: values outside a row' % where)
+            for word in text.split():
+                try:
+                    value = int(word)
+                except ValueError:
+                    raise DataError('%s: "%s" is not a whole number' % (where, word))
+                if not -32767 <= value <= 32767:
+                    raise DataError('%s: %d is not a 16-bit value (-32768 is no value)' % (where, value))
+                rows[current][2].append(value)
+            continue
+        words = text.split()
+        if words[0] == 'row' and len(words) == 3:
+            current = words[1]
+            if current in rows:
+                raise DataError('%s: row %s given twice' % (where, current))
+            rows[current] = (where, words[2], [])
+        elif words[0] == 'group' and len(words) >= 3:
+            current = None
+            letter = words[1]
+            if letter not in GROUPS:
+                raise DataError('%s: no group %s (groups %s)' % (where, letter, GROUPS))
+            if letter in groups:
+                raise DataError('%s: group %s given twice' % (where, letter))
+            systems = None if words[2:] == ['*'] else words[2:]
+            for s in systems or []:
+                if s not in names:
+                    raise DataError('%s: %s names no text' % (where, s))
+            groups[letter] = (where, systems)
+        else:
+            raise DataError('%s: expected "row NAME UNIT" or "group X SYSTEMS"' % where)
     return rows, groups
 
 

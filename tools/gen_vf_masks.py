@@ -9,6 +9,8 @@ build with a message naming the line.
 """
 import sys
 
+from data_lines import data_lines
+
 MAX_STEPS = 8          # x values of one mask (SPECTRUM_MASK_STEPS)
 NO_VALUE = -32768
 
@@ -39,39 +41,34 @@ def whole(word, where, lo, hi, what):
 def parse(path, options):
     masks = {}     # option -> (where, [(x, limit)], beyond)
     current = None
-    with open(path, encoding='utf-8') as f:
-        for number, line in enumerate(f, 1):
-            where = '%s:%d' % (path, number)
-            text = line.split('#', 1)[0].rstrip()
-            if not text.strip():
-                continue
-            words = text.split()
-            if text[0] in ' \t':
-                if current is None:
-                    raise DataError('%s: a step outside a mask' % where)
-                steps, beyond = masks[current][1], masks[current][2]
-                if beyond is not None:
-                    raise DataError('%s: mask %s goes on after "beyond"' % (where, current))
-                if words[0] == 'below' and len(words) == 3:
-                    x = whole(words[1], where, -32767, 32767, 'x')
-                    if steps and x <= steps[-1][0]:
-                        raise DataError('%s: x %d is not above the step before it' % (where, x))
-                    if len(steps) == MAX_STEPS:
-                        raise DataError('%s: mask %s has more than %d steps' % (where, current, MAX_STEPS))
-                    steps.append((x, whole(words[2], where, -32767, 32767, 'limit')))
-                elif words[0] == 'beyond' and len(words) == 2:
-                    masks[current] = (masks[current][0], steps, whole(words[1], where, -32767, 32767, 'limit'))
-                else:
-                    raise DataError('%s: expected "below X LIMIT" or "beyond LIMIT"' % where)
-                continue
-            if words[0] != 'mask' or len(words) != 2:
-                raise DataError('%s: expected "mask OPTION"' % where)
-            current = words[1]
-            if current not in options:
-                raise DataError('%s: %s is no option of VFMASK (%s)' % (where, current, ' '.join(options)))
-            if current in masks:
-                raise DataError('%s: mask %s given twice' % (where, current))
-            masks[current] = (where, [], None)
+    for where, text in data_lines(path):
+        words = text.split()
+        if text[0] in ' \t':
+            if current is None:
+                raise DataError('%s: a step outside a mask' % where)
+            steps, beyond = masks[current][1], masks[current][2]
+            if beyond is not None:
+                raise DataError('%s: mask %s goes on after "beyond"' % (where, current))
+            if words[0] == 'below' and len(words) == 3:
+                x = whole(words[1], where, -32767, 32767, 'x')
+                if steps and x <= steps[-1][0]:
+                    raise DataError('%s: x %d is not above the step before it' % (where, x))
+                if len(steps) == MAX_STEPS:
+                    raise DataError('%s: mask %s has more than %d steps' % (where, current, MAX_STEPS))
+                steps.append((x, whole(words[2], where, -32767, 32767, 'limit')))
+            elif words[0] == 'beyond' and len(words) == 2:
+                masks[current] = (masks[current][0], steps, whole(words[1], where, -32767, 32767, 'limit'))
+            else:
+                raise DataError('%s: expected "below X LIMIT" or "beyond LIMIT"' % where)
+            continue
+        if words[0] != 'mask' or len(words) != 2:
+            raise DataError('%s: expected "mask OPTION"' % where)
+        current = words[1]
+        if current not in options:
+            raise DataError('%s: %s is no option of VFMASK (%s)' % (where, current, ' '.join(options)))
+        if current in masks:
+            raise DataError('%s: mask %s given twice' % (where, current))
+        masks[current] = (where, [], None)
     for option, (where, _, beyond) in masks.items():
         if beyond is None:
             raise DataError('%s: mask %s has no "beyond" line' % (where, option))

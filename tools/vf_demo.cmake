@@ -5,7 +5,7 @@ add_custom_command(
   OUTPUT ${VORNAX_GEN_DIR}/vf_demo_rows.cpp
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_vf_demo.py ${VX_VF_DEMO_ROWS}
           ${CMAKE_SOURCE_DIR}/data/texts ${VORNAX_GEN_DIR}/vf_demo_rows.cpp
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_vf_demo.py ${VX_VF_DEMO_ROWS} ${VX_VF_DEMO_TEXT_BANKS}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_vf_demo.py ${CMAKE_SOURCE_DIR}/tools/data_lines.py ${VX_VF_DEMO_ROWS} ${VX_VF_DEMO_TEXT_BANKS}
   COMMENT "Generating the VF demo rows"
   VERBATIM)
 list(APPEND VORNAX_GENERATED_SOURCES ${VORNAX_GEN_DIR}/vf_demo_rows.cpp)

@@ -4,7 +4,7 @@ add_custom_command(
   OUTPUT ${VORNAX_GEN_DIR}/vf_masks.cpp
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_vf_masks.py ${VX_VF_MASKS}
           ${CMAKE_SOURCE_DIR}/data/params/lists.txt ${VORNAX_GEN_DIR}/vf_masks.cpp
-  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_vf_masks.py ${VX_VF_MASKS} ${CMAKE_SOURCE_DIR}/data/params/lists.txt
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_vf_masks.py ${CMAKE_SOURCE_DIR}/tools/data_lines.py ${VX_VF_MASKS} ${CMAKE_SOURCE_DIR}/data/params/lists.txt
   COMMENT "Generating the spectrum masks"
   VERBATIM)
 list(APPEND VORNAX_GENERATED_SOURCES ${VORNAX_GEN_DIR}/vf_masks.cpp)
