@@ -57,6 +57,7 @@ struct Softkey {
 struct Field {
     uint32_t id;
     int32_t x, y;
+    TextId label;  // the label shown beside the value (0: the setting's own)
 };
 
 struct Screen {
@@ -155,13 +156,13 @@ uint32_t frequency_id(const Screen& s) {
     return transmitter(s.mode) || s.side == 1 ? VFTXFREQTXT : VFFREQTXT;
 }
 
-void add_field(Screen& s, uint32_t id, int32_t x, int32_t y) {
+void add_field(Screen& s, uint32_t id, int32_t x, int32_t y, TextId label = 0) {
     for (int i = 0; i < s.field_count; ++i)
         if (s.fields[i].id == id) {
-            s.fields[i] = Field{id, x, y};
+            s.fields[i] = Field{id, x, y, label};
             return;
         }
-    if (s.field_count < MAX_FIELDS) s.fields[s.field_count++] = Field{id, x, y};
+    if (s.field_count < MAX_FIELDS) s.fields[s.field_count++] = Field{id, x, y, label};
 }
 
 // A label with ":" right-aligned at x - 5.
@@ -178,7 +179,7 @@ void label_at(TextId label, int32_t x, int32_t y) {
 void setting_at(Screen& s, uint32_t id, int32_t x, int32_t y, TextId label = 0) {
     label_at(label ? label : TextId(id), x, y);
     draw_value(param_find(id), x, y, true);
-    add_field(s, id, x, y);
+    add_field(s, id, x, y, label);
 }
 
 void text_pair(TextId label, const char* value, int32_t x, int32_t y) {
@@ -837,6 +838,7 @@ bool edit_setting(Screen& s, uint32_t id, int32_t x, int32_t y, TextId label_id 
         if (s.fields[i].id == id) {
             x = s.fields[i].x;
             y = s.fields[i].y;
+            if (label_id == 0) label_id = s.fields[i].label;  // highlight the label the screen shows
         }
     if (label_id == NO_LABEL) return edit_value_id(id, x, y, KEY_ENTER) & EDIT_CHANGED;
     char label[TEXT_BUFFER];
