@@ -9,6 +9,7 @@
 #include "display/keys.h"
 #include "display/softkeys.h"
 #include "host/keyring.h"
+#include "host/readback.h"
 #include "text_ids.h"  // generated: the text ids
 
 namespace vx {
@@ -273,6 +274,7 @@ static int32_t edit_number(int32_t value, int decimals, int32_t min, int32_t max
     const int32_t none = is_long ? NO_VALUE32 : NO_VALUE16;
     if (is_long && min < 0 && max >= 1) softkey_label_id(1, SIGNBUTTTXT);
     invert_area(x, y, n * cw + 1, h);
+    readback_cover(x, y, n * cw + 1, h);  // the entry stands over the value it replaces
     inverse_colours();
     set_cursor(x, y);
     for (int i = 0; i < n; ++i) draw_char(' ');

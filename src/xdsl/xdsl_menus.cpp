@@ -207,6 +207,7 @@ int line_system_draw(TextId label) {
     choose_system(label);
     clear_bottom_lines();
     draw_band_plan(185, 80, false);
+    fill_rect(210, 135, 110, font_height(), C_BACKGROUND);  // the band of the system before
     set_cursor(210, 135);
     draw_formatted("%ld - %ld ", long(int32_t(param_value(MINFREQTXT))), long(int32_t(param_value(MAXFREQTXT))));
     draw_text(KHZTXT);
