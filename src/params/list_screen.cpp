@@ -25,6 +25,18 @@ bool is_button(const ParamRecord& r) {
 
 int row_y(int row, int top) { return LIST_TOP + LIST_ROW_H * (row - top); }
 
+// Buttons whose label is wider than a softkey, and the short text shown there.
+constexpr struct {
+    uint32_t label;
+    TextId softkey;
+} SHORT_BUTTONS[] = {{PARAMETERSTXT, PARAMTXT}};
+
+TextId button_label(uint32_t id) {
+    for (const auto& b : SHORT_BUTTONS)
+        if (b.label == id) return b.softkey;
+    return TextId(id);
+}
+
 int fixed_width(const ParamRecord& r) { return field_width(int16_t(r.min & 0xFFFF), int16_t(r.max & 0xFFFF)); }
 
 // Fixed values of one list in the same unit and decimals share a field
@@ -156,7 +168,7 @@ struct ListState {
         for (int b = 0; b < 6; ++b) {
             const int i = shown_member(members, b, 1);
             if (i < 0) break;
-            if (button_shown(g_pmem.table[i], viewing())) softkey_label_id(b + 1, TextId(g_pmem.table[i].id));
+            if (button_shown(g_pmem.table[i], viewing())) softkey_label_id(b + 1, button_label(g_pmem.table[i].id));
         }
         if (top > 0) draw_scroll_mark(312, LIST_TOP, true);
         if (top + LIST_ROWS < rows) draw_scroll_mark(312, LIST_TOP + LIST_ROW_H * (LIST_ROWS - 1), false);
