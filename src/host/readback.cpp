@@ -163,7 +163,8 @@ bool whole(const Record& r) {
 bool ink_meets(const Covered& c) {
     const std::vector<std::pair<int, int>> ink = ink_of(c.run);
     for (const auto& [px, py] : ink) {
-        if (std::any_of(c.by.begin(), c.by.end(), [&](const Box& b) { return inside(b, px, py); })) return true;
+        const int x = px, y = py;  // a lambda may not capture a structured binding before clang 16
+        if (std::any_of(c.by.begin(), c.by.end(), [&](const Box& b) { return inside(b, x, y); })) return true;
         for (const auto& [qx, qy] : c.by_ink)
             if (std::abs(py - qy) <= 1 && std::abs(px - qx) <= TOUCH_GAP + 1) return true;
     }
