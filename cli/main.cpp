@@ -26,6 +26,7 @@
 #include "host/files.h"
 #include "host/keyring.h"
 #include "host/lcd.h"
+#include "host/local_time.h"
 #include "host/movie.h"
 #include "host/panel.h"
 #include "host/readback.h"
@@ -79,28 +80,6 @@ bool parse_int(const char* s, long long lo, long long hi, long long* out) {
     long long v = std::strtoll(s, nullptr, 10);
     if (v < lo || v > hi) return false;
     *out = v;
-    return true;
-}
-
-bool leap_year(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int days_in_month(int y, int m) {
-    static const int DAYS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && leap_year(y) ? 29 : DAYS[m - 1];
-}
-
-bool parse_clock(const char* s, LocalTime* t) {
-    int n = 0;
-    LocalTime v{};
-    if (std::sscanf(s, "%4d-%2d-%2d %2d:%2d:%2d%n", &v.year, &v.month, &v.day, &v.hour, &v.minute, &v.second, &n) !=
-            6 ||
-        s[n] != 0 || std::strlen(s) != 19)
-        return false;
-    if (v.year < 2000 || v.year > 2099 || v.month < 1 || v.month > 12 || v.day < 1 ||
-        v.day > days_in_month(v.year, v.month) || v.hour < 0 || v.hour > 23 || v.minute < 0 || v.minute > 59 ||
-        v.second < 0 || v.second > 59)
-        return false;
-    *t = v;
     return true;
 }
 
@@ -235,7 +214,7 @@ const Option OPTIONS[] = {
      [](Cli& c, const char* v, std::string* err) { return parse_locales(v, &c.locales, err); }},
     {"-c", "--clock", "\"YYYY-MM-DD HH:MM:SS\"", "the computer's local time at program start (years 2000..2099)",
      [](Cli& c, const char* v, std::string* err) {
-         if (parse_clock(v, &c.options.clock)) return true;
+         if (parse_local_time(v, &c.options.clock)) return true;
          *err = "--clock: '" + quote_for_message(v) + "' is no date and time \"YYYY-MM-DD HH:MM:SS\" in 2000..2099";
          return false;
      }},

@@ -15,6 +15,7 @@
 #include "host/key_script.h"
 #include "host/keyring.h"
 #include "host/lcd.h"
+#include "host/local_time.h"
 #include "host/movie.h"
 #include "host/panel.h"
 #include "host/platform.h"
@@ -56,36 +57,11 @@ enum PageEvent { EV_BUTTON_DOWN = 1, EV_BUTTON_UP = 2, EV_VKEY = 3, EV_CHAR = 4,
 constexpr double NEVER = 1e300;
 constexpr double YIELD_EVERY_MS = 15;  // a busy firmware still lets the page draw and take input
 
-bool parse_number(const std::string& s, size_t at, size_t n, int* out) {
-    if (at + n > s.size()) return false;
-    int v = 0;
-    for (size_t i = at; i < at + n; ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        v = v * 10 + (s[i] - '0');
-    }
-    *out = v;
-    return true;
-}
-
-// YYYY-MM-DDTHH:MM:SS (or a space for the T) within the instrument's years.
-bool parse_clock(const std::string& s, LocalTime* t) {
-    static const int DAYS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (s.size() != 19 || s[4] != '-' || s[7] != '-' || (s[10] != 'T' && s[10] != ' ') || s[13] != ':' ||
-        s[16] != ':')
-        return false;
-    LocalTime v{};
-    if (!parse_number(s, 0, 4, &v.year) || !parse_number(s, 5, 2, &v.month) || !parse_number(s, 8, 2, &v.day) ||
-        !parse_number(s, 11, 2, &v.hour) || !parse_number(s, 14, 2, &v.minute) ||
-        !parse_number(s, 17, 2, &v.second))
-        return false;
-    if (v.year < 2000 || v.year > 2099 || v.month < 1 || v.month > 12 || v.hour > 23 || v.minute > 59 ||
-        v.second > 59)
-        return false;
-    const bool leap = v.year % 4 == 0;  // 2000..2099
-    const int days = v.month == 2 && leap ? 29 : DAYS[v.month - 1];
-    if (v.day < 1 || v.day > days) return false;
-    *t = v;
-    return true;
+// YYYY-MM-DDTHH:MM:SS, the address's form of the runner's clock (a space
+// for the T is taken too).
+bool parse_clock(std::string s, LocalTime* t) {
+    if (s.size() == 19 && s[10] == 'T') s[10] = ' ';
+    return parse_local_time(s.c_str(), t);
 }
 
 std::string page_text(const char* name) {
